@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attendance/AttRepFuc.h"
+#include "framework/ClassLimit.h"
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -47,6 +48,8 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
   // One read-only transaction: one state of the registers, statements prepared once.
   const ReadTransaction reading(db);
   const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+  // A user limited to his classes counts their pupils alone.
+  const TClassLimit limit = TClassLimit::Of(main_);
   // The month's register lines read once and counted by the standard of their class (the first
   // character of the class code), only those of the standard's school days: absent (any mark but
   // "L", "P", "W", "K") and truant ("P"), as students and as lines.
@@ -61,7 +64,7 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
                              {span.Start, span.End});
     static const QSet<QString> notAbsent{QStringLiteral("L"), QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("K")};
     while (q.next()) {
-      if (q.value(3).isNull()) continue;  // a line without a mark is neither
+      if (q.value(3).isNull() || !limit.Allows(q.value(2).toString())) continue;  // a line without a mark is neither
       const QString standard = q.value(2).toString().left(1);
       bool digit = false;
       const int n = standard.toInt(&digit);
@@ -80,10 +83,12 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
   for (int n = 1; n <= 6; ++n) {
     const QString pattern = QString::number(n) + u'%';
     const int schday = std::max(0, calendar.CountSchoolDays(QString::number(n), span.Start, span.End));
+    QVariantList params{span.End, pattern, span.End, span.End};
+    const QString mine = limit.And(QStringLiteral("Class"), params);
     const int total = CountOf(db,
                               QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE RegDate <= ? AND Class LIKE ? "
-                                             "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
-                              {span.End, pattern, span.End, span.End});
+                                             "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)") + mine,
+                              params);
     const TStandardCounts& k = counts[size_t(n)];
     const int abs = int(k.absent.size()), skip = int(k.truant.size());
     m.Append();

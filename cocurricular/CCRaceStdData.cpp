@@ -23,14 +23,16 @@ QString GroupColumn(const QString& type) {
 QDate CcRollDay(int month, int year) { return AddMonthsToDate(QDate(year, month, 1), 1, true).addDays(-1); }
 
 TCcRollCounts CountCcRoll(DbConnection& db, const QDate& d, const QString& standard, const QString& type,
-                          const QString& group) {
+                          const QString& group, const TClassLimit& limit) {
   TCcRollCounts n;
+  QVariantList params{d, standard, d, d, group};
+  const QString mine = limit.And(QStringLiteral("Class"), params);
   QSqlQuery q = db.Execute(QStringLiteral("SELECT Sex, Race, Nation, COUNT(*) FROM Student "
                                           "WHERE RegDate <= ? AND Class STARTING WITH ? "
                                           "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?) "
-                                          "AND %1 = ? GROUP BY Sex, Race, Nation")
-                               .arg(GroupColumn(type)),
-                           {d, standard, d, d, group});
+                                          "AND %1 = ?%2 GROUP BY Sex, Race, Nation")
+                               .arg(GroupColumn(type), mine),
+                           params);
   while (q.next()) {
     const QString sex = q.value(0).toString(), race = q.value(1).toString();
     const QVariant nation = q.value(2);
@@ -92,7 +94,7 @@ void TCCRaceStdData::Build(const TCCRaceStdCriteria& c) {
     }
     for (int std = 1; std <= 6; ++std)
       for (const TGroup& g : groups) {
-        const TCcRollCounts n = CountCcRoll(db, d, QString::number(std), c.Type, g.Code);
+        const TCcRollCounts n = CountCcRoll(db, d, QString::number(std), c.Type, g.Code, c.Limit);
         m.Append();
         m.FieldByName(QStringLiteral("MonthTitle")).SetValue(title);
         m.FieldByName(QStringLiteral("Standard")).SetValue(QString::number(std));

@@ -11,6 +11,8 @@
 #include <QString>
 #include <memory>
 
+#include "framework/ClassLimit.h"
+
 class Dataset;
 class DbConnection;
 class MemDataset;
@@ -26,13 +28,15 @@ struct TCCRaceStdCriteria {
   int Month = 1, Year = 2000;
   QString FromGroup, ToGroup;
   QString Type = QStringLiteral("U");  // "U", "C", "S"
+  TClassLimit Limit;                   // the classes whose pupils are counted (all unless limited)
 };
 
 // The last day of the month (29/02 in a leap year).
 QDate CcRollDay(int month, int year);
 // The roll of a group of the type in a standard at day d, counted by the database.
+// A limited user counts the pupils of his classes alone.
 TCcRollCounts CountCcRoll(DbConnection& db, const QDate& d, const QString& standard, const QString& type,
-                          const QString& group);
+                          const QString& group, const TClassLimit& limit = {});
 
 class TCCRaceStdData {
  public:

@@ -56,13 +56,19 @@ TrepCCRaceStdLs::TrepCCRaceStdLs(TdmMain& main, QWidget* owner) : TrepRbRep(owne
 TrepCCRaceStdLs::~TrepCCRaceStdLs() = default;
 
 TCCRaceStdCriteria TrepCCRaceStdLs::Criteria() const {
-  return {spnMonth->value(), spnYear->value(), rngGroup->From(), rngGroup->To(), cboType->currentData().toString()};
+  return {spnMonth->value(), spnYear->value(), rngGroup->From(), rngGroup->To(), cboType->currentData().toString(), {}};
 }
 
 bool TrepCCRaceStdLs::PrepareData() {
-  const TCCRaceStdCriteria c = Criteria();
+  TCCRaceStdCriteria c = Criteria();
   // An empty table prints an empty report.
-  if (!GatherReportData([&] { data_.Build(c); }, nullptr)) return false;
+  if (!GatherReportData(
+          [&] {
+            c.Limit = ClassLimit();
+            data_.Build(c);
+          },
+          nullptr))
+    return false;
   SetReportVariable(QStringLiteral("Rep_Title"),
                     QStringLiteral("Statistik Ko-Kurrikulum Murid Warganegara & Warganegara Asing (Kaum & Jantina)"));
   SetReportVariable(QStringLiteral("Month_Title"), MalayMonthName(c.Month) + QStringLiteral(", ") + QString::number(c.Year));

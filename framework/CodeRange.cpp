@@ -38,12 +38,20 @@ void TCodeRange::LoadCodes(DbConnection& db, const QString& sql, const QVariantL
 }
 
 void TCodeRange::SetCodes(const QStringList& codes) {
-  codes_ = codes;
+  const QStringList given = codes;  // may be codes_ itself
+  codes_.clear();
+  for (const QString& c : given)
+    if (!allowed_ || allowed_(c.trimmed())) codes_ << c;
   for (TCodeCombo* box : {from_, to_}) {
     box->clear();
-    box->addItems(codes);
+    box->addItems(codes_);
   }
   Reset();
+}
+
+void TCodeRange::SetCodeFilter(std::function<bool(const QString&)> allowed) {
+  allowed_ = std::move(allowed);
+  if (allowed_ && !codes_.isEmpty()) SetCodes(codes_);
 }
 
 void TCodeRange::SetRange(const QString& from, const QString& to) {
@@ -107,6 +115,12 @@ void TCodeRange::pick() {
   SqlQuery q;
   q.SetConnection(db);
   q.SetSQL(pickSql_);
+  if (allowed_) {
+    q.OnFilterRecord = [allowed = allowed_](Dataset& row) {
+      return row.FieldCount() > 0 && allowed(row.Fields(0).AsString().trimmed());
+    };
+    q.SetFiltered(true);
+  }
   q.Open();
   TLookupDialogOptions opts;
   opts.Selected = pickColumns_;

@@ -77,6 +77,10 @@ class TCodeRange : public QWidget {
   void SetMultiPick(bool on);
   bool MultiPick() const { return multiPick_; }
   const QStringList& Picked() const { return picked_; }
+  // Only the codes `allowed` takes are offered: in both boxes' lists (the codes given before and
+  // after) and in the search dialog's rows, whose code is the first column. A user limited to
+  // his classes is offered his pupils alone. None: every code.
+  void SetCodeFilter(std::function<bool(const QString&)> allowed);
   // What closing the search dialog with these codes picked (in this order) does.
   void ClosePicker(const QStringList& codes);
   QPushButton* PickButton() const { return btnPick_; }
@@ -96,5 +100,6 @@ class TCodeRange : public QWidget {
   QList<TLookupColumn> pickColumns_;
   bool multiPick_ = false;
   QStringList picked_;
+  std::function<bool(const QString&)> allowed_;
   int maxLength_ = 0;
 };

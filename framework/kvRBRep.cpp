@@ -1,5 +1,7 @@
 #include "kvRBRep.h"
 
+#include "framework/ClassLimit.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -416,15 +418,18 @@ void TrepRbRep::printPressed(QAbstractButton* sender) {
 }
 
 std::optional<QStringList> TrepRbRep::PrintableClasses() const {
-  if (SysMem && (SysMem->Supervisor || SysMem->ServiceUser)) return std::nullopt;
   DbConnection* db = Connection();
-  if (!db || !db->Connected()) return QStringList();  // nothing to print from anyway
-  if (TSysSettings::Read(*db).SecuChk != 1) return std::nullopt;
-  QStringList mine;
-  QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class WHERE FormTch = ? ORDER BY Code"),
-                            {SysMem ? SysMem->UserCode : QString()});
-  while (q.next()) mine << q.value(0).toString().trimmed();
-  return mine;
+  const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
+  if (!privileged && (!db || !db->Connected())) return QStringList();  // nothing to print from anyway
+  if (privileged) return std::nullopt;
+  const TClassLimit limit = TClassLimit::Read(*db, SysMem ? SysMem->UserCode : QString(), false);
+  if (!limit.Limited()) return std::nullopt;
+  return limit.Classes();
+}
+
+TClassLimit TrepRbRep::ClassLimit() const {
+  const std::optional<QStringList> mine = PrintableClasses();
+  return mine ? TClassLimit(*mine) : TClassLimit();
 }
 
 namespace {
@@ -512,7 +517,7 @@ QList<TrepRbRep::TClassChoice> TrepRbRep::classChoices() const {
   static const char* const kNames[][2] = {{"cboFromClass", "cboToClass"}, {"cboStaClass", "cboEndClass"}, {"cboClass", "cboClass2"}};
   auto box = [&](const char* name) -> QWidget* {
     for (QWidget* w : findChildren<QWidget*>(QLatin1String(name)))
-      if (IsClassBox(w) && !seen.contains(w)) return w;
+      if (IsClassBox(w) && !seen.contains(w) && !qobject_cast<TCodeRange*>(w->parentWidget())) return w;
     return nullptr;
   };
   for (const auto& names : kNames) {
@@ -552,6 +557,33 @@ void TrepRbRep::LimitClassChoices() {
     }
   };
   qv::widgets::Guarded([&] {
+    // His pupils and their parents alone in the code ranges of pupils and parents.
+    refreshReadLimit();
+    for (TCodeRange* r : findChildren<TCodeRange*>()) {
+      if (r->Caption().compare(QLatin1String("Student ID"), Qt::CaseInsensitive) == 0)
+        r->SetCodeFilter([this](const QString& code) { return MayReadPupil(code); });
+      else if (r->Caption().startsWith(QLatin1String("Parent"), Qt::CaseInsensitive))
+        r->SetCodeFilter([this](const QString& ic) { return MayReadParent(ic); });
+    }
+    // The student code boxes search his pupils alone, and hold codes of his.
+    QStringList pupils = readLimit_ ? QStringList(readLimit_->Pupils.cbegin(), readLimit_->Pupils.cend()) : QStringList();
+    pupils.sort();
+    for (TLookupComboDlg* l : findChildren<TLookupComboDlg*>()) {
+      if (l->Caption.compare(QLatin1String("Student ID"), Qt::CaseInsensitive) != 0) continue;
+      auto* mineOnly = findChild<SqlQuery*>(QStringLiteral("sqlLimitedPupils"), Qt::FindDirectChildrenOnly);
+      if (!mineOnly) {
+        mineOnly = new SqlQuery(this);
+        mineOnly->setObjectName(QStringLiteral("sqlLimitedPupils"));
+        mineOnly->SetConnection(Connection());
+        mineOnly->SetSQL(QStringLiteral("SELECT * FROM Student WHERE GYear=0 ORDER BY Code"));
+        mineOnly->OnFilterRecord = [this](Dataset& row) { return MayReadPupil(row.FieldByName(QStringLiteral("Code")).AsString()); };
+        mineOnly->SetFiltered(true);
+        mineOnly->Open();
+      }
+      l->SetLookupTable(mineOnly);
+      if (const QString held = l->Text().trimmed(); !held.isEmpty() && !MayReadPupil(held))
+        l->SetText(pupils.isEmpty() ? QString() : l->objectName().contains(QLatin1String("To")) ? pupils.last() : pupils.first());
+    }
     delete classGuard_;
     auto* guard = classGuard_ = new TClassBoxGuard(*this, *mine);
     for (const TClassChoice& c : classChoices()) {
@@ -661,6 +693,16 @@ bool TrepRbRep::MayReadRow(const qv::report::ReportPipeline& p) const {
     case TRowOwner::Nobody: break;
   }
   return true;
+}
+
+bool TrepRbRep::MayReadPupil(const QString& code) const {
+  if (!readLimitKnown_) refreshReadLimit();
+  return !readLimit_ || readLimit_->Pupils.contains(code.trimmed());
+}
+
+bool TrepRbRep::MayReadParent(const QString& icNo) const {
+  if (!readLimitKnown_) refreshReadLimit();
+  return !readLimit_ || readLimit_->Parents.contains(icNo.trimmed());
 }
 
 bool TrepRbRep::mainHasReadableRow() const {

@@ -40,6 +40,8 @@
 // choice the layout DefaultLayoutName gives for the key is loaded, else the one named like the
 // folder, else the first.
 #include <QHash>
+
+#include "framework/ClassLimit.h"
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -102,10 +104,15 @@ class TrepRbRep : public Tfrm {
   // supervisor nor service user) the classes he may print: those whose form teacher he is;
   // nothing when he is not limited.
   std::optional<QStringList> PrintableClasses() const;
+  // The same as a limit a data builder takes: the pupils, counts and sums a report of this window
+  // may hold are of these classes alone.
+  TClassLimit ClassLimit() const;
   // The window's class choices: each "Class" code range, and each class box by its name
   // (cboFromClass/cboToClass, cboStaClass/cboEndClass, cboClass/cboClass2, as a range when both
   // are there). For a limited user they offer only his classes (the boxes' lists, the search
-  // dialogs' rows), and "Multi Selection", which picks students of any class, is off; a class of
+  // dialogs' rows), its "Student ID" and "Parent I/C" ranges (their lists and search dialogs) only
+  // his pupils and their parents, and "Multi Selection", which picks students of any class, is
+  // off; a class of
   // another teacher typed into a box is refused as the box is left, with the print's words, and
   // the box goes back to his class. Done when the window is first shown.
   void LimitClassChoices();
@@ -148,6 +155,11 @@ class TrepRbRep : public Tfrm {
   // limits him; then only a row of his classes, of a pupil of his classes, or of a parent of
   // one. A limit that cannot be read (the database failed) lets no owned row through.
   bool MayReadRow(const qv::report::ReportPipeline& pipeline) const;
+  // Whether the user may read a pupil (by code) or a parent (by IC number): always unless the
+  // class check limits him; then only a pupil of his classes, or a parent of one. The search
+  // dialogs and code lists of the window's criteria offer no other.
+  bool MayReadPupil(const QString& code) const;
+  bool MayReadParent(const QString& icNo) const;
 
   void SetReportID(const QString& key);
   // The layout a key loads when the user has chosen none: the caption or type of a

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "StuRow.h"
+#include "framework/ClassLimit.h"
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -191,13 +192,20 @@ void TEnrolStatData::Build(const TEnrolStatCriteria& c, TEnrolCount how) {
   const QStringList cells = EnrolStatCells(kind_);
   const QString title = MalayMonthName(c.Month) + QStringLiteral(", ") + QString::number(c.Year);
 
+  // A user limited to his classes counts their pupils, and them, alone.
+  const TClassLimit limit = TClassLimit::Of(main_);
+
   // The rows.
   QList<Row> rows;
   if (kind_ == TEnrolStatKind::RaceByStandard) {
     for (int s = 1; s <= 6; ++s)
       for (const char* session : {"M", "A"}) {
         const QString std = QString::number(s), ses = QString::fromLatin1(session);
-        const int classes = db.Scalar(QStringLiteral("SELECT Count(*) FROM Class WHERE COALESCE(Closed, 0) = 0 AND ClassStd=? AND Session=?"), {std, ses}).toInt();
+        QVariantList params{std, ses};
+        const QString mine = limit.And(QStringLiteral("Code"), params);
+        const int classes =
+            db.Scalar(QStringLiteral("SELECT Count(*) FROM Class WHERE COALESCE(Closed, 0) = 0 AND ClassStd=? AND Session=?") + mine, params)
+                .toInt();
         rows.append({std, ses, {std, ses == u"M" ? QStringLiteral("Pagi") : QStringLiteral("Petang"), classes}});
       }
   } else if (kind_ == TEnrolStatKind::RaceBySecSchool) {
@@ -225,7 +233,8 @@ void TEnrolStatData::Build(const TEnrolStatCriteria& c, TEnrolCount how) {
     QVariantList params{m.Last};
     const QString values = race ? QStringLiteral("Sex, Race, Nation") : QStringLiteral("Sex, Religion");
     QString sql = QStringLiteral("SELECT %1, %2, Count(*) FROM Student WHERE RegDate <= ? AND ").arg(rowColumn, values);
-    sql += RollTail(m, absent ? &year : nullptr, params) + QStringLiteral(" GROUP BY %1, %2").arg(rowColumn, values);
+    sql += RollTail(m, absent ? &year : nullptr, params);
+    sql += limit.And(QStringLiteral("Class"), params) + QStringLiteral(" GROUP BY %1, %2").arg(rowColumn, values);
     QSqlQuery q = db.Execute(sql, params);
     while (q.next()) {
       if (q.value(0).isNull()) continue;
@@ -263,6 +272,7 @@ void TEnrolStatData::Build(const TEnrolStatCriteria& c, TEnrolCount how) {
           params << r.Session;
         }
         if (absent) sql += AbsentClause(m, year, params);
+        sql += limit.And(QStringLiteral("Class"), params);
         counts[std::size_t(cell)] = db.Scalar(sql, params).toInt();
       }
     }

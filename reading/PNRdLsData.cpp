@@ -151,10 +151,13 @@ void TPNRdLsData::buildStandard(DbConnection& db, const TPNRdCriteria& c) {
 void TPNRdLsData::buildSchool(DbConnection& db, const TPNRdCriteria& c) {
   MemDataset& t = *tblMaster;
   const TPeriodBounds b = MonthRun(c.FromYear, c.FromMonth, c.ToYear, c.ToMonth);
+  QVariantList params{b.Lower, b.Upper, c.FromClass, c.ToClass};
+  const QString mine = c.Limit.And(QStringLiteral("Class"), params);
   QSqlQuery q = db.Execute(QStringLiteral("SELECT SUBSTRING(Class FROM 1 FOR 1) AS STANDARD, Count(DISTINCT StuID) AS TOTSTUPN, ") +
                                SumSelect(QString()) +
-                               QStringLiteral(" FROM ReadBk WHERE YyMmW >= ? AND YyMmW <= ? AND Class BETWEEN ? AND ? GROUP BY 1"),
-                           {b.Lower, b.Upper, c.FromClass, c.ToClass});
+                               QStringLiteral(" FROM ReadBk WHERE YyMmW >= ? AND YyMmW <= ? AND Class BETWEEN ? AND ?") + mine +
+                               QStringLiteral(" GROUP BY 1"),
+                           params);
   while (q.next()) {
     t.Append();
     CopyRow(q, t);
@@ -173,8 +176,9 @@ void TPNRdLsData::buildSchool(DbConnection& db, const TPNRdCriteria& c) {
       t.FieldByName(QStringLiteral("TOTSTU")).SetValue(0);
       t.Post();
     }
-    const int students =
-        db.Scalar(QStringLiteral("SELECT Count(*) FROM Student WHERE QDate is null AND Class LIKE ?"), {std + u'%'}).toInt();
+    QVariantList on{std + u'%'};
+    const QString ofMine = c.Limit.And(QStringLiteral("Class"), on);
+    const int students = db.Scalar(QStringLiteral("SELECT Count(*) FROM Student WHERE QDate is null AND Class LIKE ?") + ofMine, on).toInt();
     if (students > 0 && t.Locate(QStringLiteral("STANDARD"), std)) {
       t.Edit();
       t.FieldByName(QStringLiteral("TOTSTU")).SetValue(students);

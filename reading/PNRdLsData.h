@@ -7,6 +7,7 @@
 // readings, with zero counts: a class with all its students, a standard when any class of it
 // exists. TOTBOOK is the sum of the eight language counts (non-book and digital items are not
 // in it); TotStuPN counts the students with readings, TotStu the students without a quit date.
+#include "framework/ClassLimit.h"
 #include <QString>
 
 class DbConnection;
@@ -18,6 +19,7 @@ enum class TPNRdLevel { Class, Standard, School };
 struct TPNRdCriteria {
   QString FromClass, ToClass;
   int FromYear = 0, FromMonth = 1, ToYear = 0, ToMonth = 12;
+  TClassLimit Limit;  // the classes whose pupils count (all unless limited)
 };
 
 class TPNRdLsData {

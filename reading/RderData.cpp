@@ -209,15 +209,16 @@ void TRderStdData::Build(DbConnection& db, const TRderStdCriteria& c) {
   const TReaderMarks marks(db);
   for (int n = 1; n <= 6 && defs.Has(QString::number(n)); ++n) {
     const QString pattern = QString::number(n) + u'%';
-    const int students = CurrentStudents(db, pattern);
+    const int students = CurrentStudents(db, pattern, c.Limit);
     t.Append();
     t.FieldByName(QStringLiteral("Standard")).SetValue(QString::number(n));
     t.FieldByName(QStringLiteral("TotStu")).SetValue(students);
     int total = 0;
     for (int i = 0; i < 6; ++i) {
       const TLoanDates d = MonthDates(c.Year, months[i]);
-      const int mark = marks.Sum(kCurrentStudents + QStringLiteral(" AND Doc_Date >= ? AND Doc_Date < ? AND Class LIKE ?"),
-                                 {d.First, d.After, pattern});
+      QVariantList params{d.First, d.After, pattern};
+      const QString mine = c.Limit.And(QStringLiteral("Class"), params);
+      const int mark = marks.Sum(kCurrentStudents + QStringLiteral(" AND Doc_Date >= ? AND Doc_Date < ? AND Class LIKE ?") + mine, params);
       t.FieldByName(QStringLiteral("Mark") + QString::number(i + 1)).SetValue(mark);
       total += mark;
     }
@@ -227,7 +228,7 @@ void TRderStdData::Build(DbConnection& db, const TRderStdCriteria& c) {
   }
   t.First();
   TotalBk = LibraryBooks(db);
-  TotalStu = CurrentStudents(db, QString());
+  TotalStu = CurrentStudents(db, QString(), c.Limit);
   BkFrac = BookFraction(TotalBk, TotalStu);
 }
 

@@ -22,6 +22,7 @@
 //                 award per student, or the students per award level per class.
 // A one-class report whose standard (the class code's first character) has no reading settings
 // has no rows.
+#include "framework/ClassLimit.h"
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -79,6 +80,7 @@ class TRkYrData {
 struct TRderStdCriteria {
   int Year = 0;
   QString Half = QStringLiteral("1-6");  // "1-6" or "7-12"
+  TClassLimit Limit;                     // the classes whose pupils count (all unless limited)
 };
 
 class TRderStdData {

@@ -147,7 +147,7 @@ QString CurrentStudentsOfClass() {
 }
 
 QList<TLoanCount> LoanCounts(DbConnection& db, TLoanScope scope, const QString& key, const TLoanDates& dates,
-                             TLoanKind kind, bool byStudent) {
+                             TLoanKind kind, bool byStudent, const TClassLimit& limit) {
   QString sql = QStringLiteral("SELECT ");
   if (byStudent) sql += QStringLiteral("t.StuID, ");
   sql += QStringLiteral("b.Language, count(*) TotBk, sum(b.PageNo) TotPg FROM BkTrx t JOIN Book b ON b.Code=t.BookID");
@@ -162,6 +162,7 @@ QList<TLoanCount> LoanCounts(DbConnection& db, TLoanScope scope, const QString& 
     case TLoanScope::Student: sql += QStringLiteral(" WHERE t.StuID=?"); break;
   }
   params << key;
+  if (scope != TLoanScope::Student) sql += limit.And(QStringLiteral("s.Class"), params);
   if (kind == TLoanKind::Fiction) sql += QStringLiteral(" AND b.ClassNo = 'F00'");
   if (kind == TLoanKind::NonFiction) sql += QStringLiteral(" AND b.ClassNo <> 'F00'");
   sql += QStringLiteral(" AND t.TrxType = 'S' AND t.DateOut >= ? AND t.DateOut < ?");
@@ -202,12 +203,15 @@ QString TRewardBands::Label(int level, const QString& zeroText) const {
   return QString::number(level) + QStringLiteral(" Bintang");
 }
 
-int CurrentStudents(DbConnection& db, const QString& classPattern) {
-  if (classPattern.isEmpty())
-    return db.Scalar(QStringLiteral("SELECT Count(*) FROM Student WHERE QDate is null AND GYear=0")).toInt();
-  return db
-      .Scalar(QStringLiteral("SELECT Count(*) FROM Student WHERE Class LIKE ? AND QDate is null AND GYear=0"), {classPattern})
-      .toInt();
+int CurrentStudents(DbConnection& db, const QString& classPattern, const TClassLimit& limit) {
+  QVariantList params;
+  QString sql = QStringLiteral("SELECT Count(*) FROM Student WHERE QDate is null AND GYear=0");
+  if (!classPattern.isEmpty()) {
+    sql += QStringLiteral(" AND Class LIKE ?");
+    params << classPattern;
+  }
+  sql += limit.And(QStringLiteral("Class"), params);
+  return db.Scalar(sql, params).toInt();
 }
 
 int LibraryBooks(DbConnection& db) {

@@ -28,6 +28,7 @@
 #include <array>
 #include <optional>
 
+#include "framework/ClassLimit.h"
 #include "framework/kvReadFuc.h"
 
 class DbConnection;
@@ -132,8 +133,9 @@ struct TLoanCount {
   int Loans = 0;
   int Pages = 0;
 };
+// The class scopes count the loans of pupils of the limit's classes alone.
 QList<TLoanCount> LoanCounts(DbConnection& db, TLoanScope scope, const QString& key, const TLoanDates& dates,
-                             TLoanKind kind, bool byStudent);
+                             TLoanKind kind, bool byStudent, const TClassLimit& limit = {});
 
 // ---- Awards
 enum class TRewardScheme { Jauhari, Nilam2020 };
@@ -160,8 +162,8 @@ class TRewardBands {
 
 // ---- Students and books
 // Current students (QDate null, GYear 0) whose class is like the pattern ("3%"); an empty
-// pattern counts the whole school.
-int CurrentStudents(DbConnection& db, const QString& classPattern);
+// pattern counts the whole school; of the limit's classes alone.
+int CurrentStudents(DbConnection& db, const QString& classPattern, const TClassLimit& limit = {});
 // Library books on file (BalQty >= 0).
 int LibraryBooks(DbConnection& db);
 // Books per current student; 0 for a school without current students.

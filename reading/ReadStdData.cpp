@@ -37,18 +37,20 @@ void TReadStdData::Build(DbConnection& db, const TReadStdCriteria& c) {
     const QString pattern = std + u'%';
     t.Append();
     t.FieldByName(QStringLiteral("Standard")).SetValue(std);
-    const int students = CurrentStudents(db, pattern);
+    const int students = CurrentStudents(db, pattern, c.Limit);
     t.FieldByName(QStringLiteral("TotStu")).SetValue(students);
     TReadCounts acc;
     for (int i = 0; i < 6; ++i) {
       const int m = months[i];
+      QVariantList params{MonthPattern(c.Year, m), pattern};
+      const QString mine = c.Limit.And(QStringLiteral("Class"), params);
       TReadCounts month = SumReadings(
           db, QStringLiteral("ReadBk"),
-          QStringLiteral("StuID IN (SELECT Code FROM Student WHERE QDate is null AND GYear=0) AND YyMmW LIKE ? AND Class LIKE ?"),
-          {MonthPattern(c.Year, m), pattern});
+          QStringLiteral("StuID IN (SELECT Code FROM Student WHERE QDate is null AND GYear=0) AND YyMmW LIKE ? AND Class LIKE ?") + mine,
+          params);
       if (s.CountsLoans()) {
         for (const TLoanKind kind : {TLoanKind::Fiction, TLoanKind::NonFiction})
-          for (const TLoanCount& l : LoanCounts(db, TLoanScope::ClassPattern, pattern, MonthDates(c.Year, m), kind, false))
+          for (const TLoanCount& l : LoanCounts(db, TLoanScope::ClassPattern, pattern, MonthDates(c.Year, m), kind, false, c.Limit))
             if (const int k = LoanLanguageIndex(l.Language); k >= 0) {
               auto& slot = kind == TLoanKind::Fiction ? month.Fiction : month.NonFiction;
               slot[std::size_t(k)] += s.LoanValue(l.Loans, l.Pages);
@@ -78,6 +80,6 @@ void TReadStdData::Build(DbConnection& db, const TReadStdCriteria& c) {
   }
   t.First();
   TotalBk = LibraryBooks(db);
-  TotalStu = CurrentStudents(db, QString());
+  TotalStu = CurrentStudents(db, QString(), c.Limit);
   BkFrac = BookFraction(TotalBk, TotalStu);
 }

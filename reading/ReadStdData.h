@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "framework/ClassLimit.h"
+
 class DbConnection;
 class MemDataset;
 class QObject;
@@ -16,6 +18,7 @@ class QObject;
 struct TReadStdCriteria {
   int Year = 0;
   QString Half = QStringLiteral("1-6");  // "1-6" or "7-12"
+  TClassLimit Limit;                     // the classes whose pupils count (all unless limited)
 };
 
 class TReadStdData {

@@ -38,7 +38,11 @@ TPNRdCriteria TrepPNRdLs::Criteria() const {
   return c;
 }
 
-bool TrepPNRdLs::BuildData() { return data_.Build(*Main().db, Criteria()); }
+bool TrepPNRdLs::BuildData() {
+  TPNRdCriteria c = Criteria();
+  c.Limit = ClassLimit();
+  return data_.Build(*Main().db, c);
+}
 
 void TrepPNRdLs::SetOwnVariables() {
   const TPNRdCriteria c = Criteria();

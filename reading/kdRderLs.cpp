@@ -94,10 +94,12 @@ TrepRderStdLs::TrepRderStdLs(TdmMain& main, QWidget* owner)
 
 TrepRderStdLs::~TrepRderStdLs() = default;
 
-TRderStdCriteria TrepRderStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth)}; }
+TRderStdCriteria TrepRderStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth), {}}; }
 
 bool TrepRderStdLs::BuildData() {
-  data_.Build(*Main().db, Criteria());
+  TRderStdCriteria c = Criteria();
+  c.Limit = ClassLimit();
+  data_.Build(*Main().db, c);
   return true;
 }
 

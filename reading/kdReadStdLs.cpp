@@ -33,11 +33,13 @@ TrepReadStdLs::TrepReadStdLs(TdmMain& main, QWidget* owner) : TrepReadRep(main, 
 
 TrepReadStdLs::~TrepReadStdLs() = default;
 
-TReadStdCriteria TrepReadStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth)}; }
+TReadStdCriteria TrepReadStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth), {}}; }
 
 // The report prints whatever the standards give, none included.
 bool TrepReadStdLs::BuildData() {
-  data_.Build(*Main().db, Criteria());
+  TReadStdCriteria c = Criteria();
+  c.Limit = ClassLimit();
+  data_.Build(*Main().db, c);
   return true;
 }
 

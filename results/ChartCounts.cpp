@@ -27,10 +27,11 @@ int MarkPosition(const TStandardSettings& settings, const QString& subject, cons
 }
 
 // Mark lines (Class, Mark, Grade) grouped by class, or all together (label empty).
-QList<TChartGroup> CountMarks(DbConnection& db, const QString& where, const QVariantList& params, const QString& subject,
-                              bool perClass, int* rows) {
+QList<TChartGroup> CountMarks(DbConnection& db, const QString& where, QVariantList params, const QString& subject,
+                              bool perClass, int* rows, const TClassLimit& limit) {
   const QMap<QString, TStandardSettings> standards = TStandardSettings::LoadAll(db);
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Mark, Grade FROM MarkShD WHERE ") + where +
+  const QString mine = limit.And(QStringLiteral("Class"), params);
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Mark, Grade FROM MarkShD WHERE ") + where + mine +
                                QStringLiteral(" ORDER BY Class, StuID"),
                            params);
   QList<TChartGroup> out;
@@ -52,10 +53,11 @@ QString PaperColumn(const QString& paperField) {
   return p ? p->Field : QStringLiteral("UPSRB1");  // the column always comes from the fixed table
 }
 
-QList<TChartGroup> CountUpsr(DbConnection& db, const QString& where, const QVariantList& params, const QString& paperField,
-                             bool perClass, const QString& label, int* rows) {
+QList<TChartGroup> CountUpsr(DbConnection& db, const QString& where, QVariantList params, const QString& paperField,
+                             bool perClass, const QString& label, int* rows, const TClassLimit& limit) {
+  const QString mine = limit.And(QStringLiteral("Class"), params);
   QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, ") + PaperColumn(paperField) + QStringLiteral(" FROM Student WHERE ") +
-                               where + QStringLiteral(" ORDER BY Class, Code"),
+                               where + mine + QStringLiteral(" ORDER BY Class, Code"),
                            params);
   const QString letters = UpsrGradeLetters();
   QList<TChartGroup> out;
@@ -77,42 +79,46 @@ QList<TChartGroup> CountUpsr(DbConnection& db, const QString& where, const QVari
 QStringList MarkGradeLetters() { return {"A", "B", "C", "D", "E", "F"}; }
 QStringList UpsrGradeSeries() { return {"A", "B", "C", "D", "E", "T", "R"}; }
 
-QList<TChartGroup> MarkGradeByClass(DbConnection& db, const QString& standard, int year, int testNo, const QString& subject) {
+QList<TChartGroup> MarkGradeByClass(DbConnection& db, const QString& standard, int year, int testNo, const QString& subject,
+                                    const TClassLimit& limit) {
   return CountMarks(db, QStringLiteral("TestYear=? AND TestNo=? AND Subject=? AND Class LIKE ?"),
-                    {year, testNo, subject, standard + u'%'}, subject, true, nullptr);
+                    {year, testNo, subject, standard + u'%'}, subject, true, nullptr, limit);
 }
 
 TChartGroup MarkGradeTotal(DbConnection& db, const QString& fromClass, const QString& toClass, int year, int testNo,
-                           const QString& subject, int* rows) {
+                           const QString& subject, int* rows, const TClassLimit& limit) {
   const QList<TChartGroup> g = CountMarks(db, QStringLiteral("Class >= ? AND Class <= ? AND TestYear=? AND TestNo=? AND Subject=?"),
-                                          {fromClass, toClass, year, testNo, subject}, subject, false, rows);
+                                          {fromClass, toClass, year, testNo, subject}, subject, false, rows, limit);
   return g.isEmpty() ? TChartGroup{QString(), QList<int>(6, 0)} : g.first();
 }
 
 QList<TChartGroup> UpsrGradeByClass(DbConnection& db, const QString& fromClass, const QString& toClass, int year,
-                                    const QString& paperField) {
+                                    const QString& paperField, const TClassLimit& limit) {
   return CountUpsr(db, QStringLiteral("Class >= ? AND Class <= ? AND UPSRYear=?"), {fromClass, toClass, year}, paperField, true, {},
-                   nullptr);
+                   nullptr, limit);
 }
 
 TChartGroup UpsrGradeTotal(DbConnection& db, const QString& fromClass, const QString& toClass, int year,
-                           const QString& paperField, int* rows) {
+                           const QString& paperField, int* rows, const TClassLimit& limit) {
   const QList<TChartGroup> g = CountUpsr(db, QStringLiteral("Class >= ? AND Class <= ? AND UPSRYear=?"), {fromClass, toClass, year},
-                                         paperField, false, {}, rows);
+                                         paperField, false, {}, rows, limit);
   return g.isEmpty() ? TChartGroup{QString(), QList<int>(7, 0)} : g.first();
 }
 
-QList<TChartGroup> UpsrGradeByYear(DbConnection& db, int fromYear, int toYear, const QString& paperField) {
+QList<TChartGroup> UpsrGradeByYear(DbConnection& db, int fromYear, int toYear, const QString& paperField,
+                                   const TClassLimit& limit) {
   QList<TChartGroup> out;
   for (int y = fromYear; y <= toYear; ++y)
-    out += CountUpsr(db, QStringLiteral("UPSRYear=?"), {y}, paperField, false, QString::number(y), nullptr);
+    out += CountUpsr(db, QStringLiteral("UPSRYear=?"), {y}, paperField, false, QString::number(y), nullptr, limit);
   return out;
 }
 
-QList<TChartGroup> UpsrPassesByYear(DbConnection& db, int fromYear, int toYear, const QString& paperField) {
+QList<TChartGroup> UpsrPassesByYear(DbConnection& db, int fromYear, int toYear, const QString& paperField,
+                                    const TClassLimit& limit) {
   QList<TChartGroup> out;
   for (int y = toYear; y >= fromYear; --y) {
-    const QList<TChartGroup> g = CountUpsr(db, QStringLiteral("UPSRYear=?"), {y}, paperField, false, QString::number(y), nullptr);
+    const QList<TChartGroup> g =
+        CountUpsr(db, QStringLiteral("UPSRYear=?"), {y}, paperField, false, QString::number(y), nullptr, limit);
     const QList<int> c = g.isEmpty() ? QList<int>(7, 0) : g.first().Counts;
     out.append({QString::number(y), {c[0] + c[1] + c[2]}});
   }
@@ -130,10 +136,14 @@ void KeepYearRange(int& fromYear, int& toYear, int workYear, bool fromChanged) {
   }
 }
 
-QList<TChartGroup> StudentsBySex(DbConnection& db, const QString& fromClass, const QString& toClass, int* students) {
+QList<TChartGroup> StudentsBySex(DbConnection& db, const QString& fromClass, const QString& toClass, int* students,
+                                 const TClassLimit& limit) {
+  QVariantList params{fromClass, toClass};
+  const QString mine = limit.And(QStringLiteral("Class"), params);
   QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Sex, Count(*) FROM Student WHERE Class >= ? AND Class <= ? AND "
-                                          "QDate IS NULL AND Sex IN ('M', 'F') GROUP BY Class, Sex ORDER BY Class"),
-                           {fromClass, toClass});
+                                          "QDate IS NULL AND Sex IN ('M', 'F')") +
+                               mine + QStringLiteral(" GROUP BY Class, Sex ORDER BY Class"),
+                           params);
   QList<TChartGroup> out;
   int total = 0;
   while (q.next()) {
@@ -147,10 +157,13 @@ QList<TChartGroup> StudentsBySex(DbConnection& db, const QString& fromClass, con
   return out;
 }
 
-QList<TChartGroup> StudentsByRace(DbConnection& db, const QString& fromClass, const QString& toClass, int* students) {
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Race FROM Student WHERE Class >= ? AND Class <= ? AND QDate IS NULL "
-                                          "ORDER BY Class"),
-                           {fromClass, toClass});
+QList<TChartGroup> StudentsByRace(DbConnection& db, const QString& fromClass, const QString& toClass, int* students,
+                                  const TClassLimit& limit) {
+  QVariantList params{fromClass, toClass};
+  const QString mine = limit.And(QStringLiteral("Class"), params);
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Race FROM Student WHERE Class >= ? AND Class <= ? AND QDate IS NULL") + mine +
+                               QStringLiteral(" ORDER BY Class"),
+                           params);
   QList<TChartGroup> out;
   int total = 0;
   while (q.next()) {
@@ -166,10 +179,13 @@ QList<TChartGroup> StudentsByRace(DbConnection& db, const QString& fromClass, co
   return out;
 }
 
-QList<TChartGroup> StudentsInTotal(DbConnection& db, const QString& fromClass, const QString& toClass, int* students) {
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Count(*) FROM Student WHERE Class >= ? AND Class <= ? AND QDate IS NULL "
-                                          "GROUP BY Class ORDER BY Class"),
-                           {fromClass, toClass});
+QList<TChartGroup> StudentsInTotal(DbConnection& db, const QString& fromClass, const QString& toClass, int* students,
+                                   const TClassLimit& limit) {
+  QVariantList params{fromClass, toClass};
+  const QString mine = limit.And(QStringLiteral("Class"), params);
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Count(*) FROM Student WHERE Class >= ? AND Class <= ? AND QDate IS NULL") +
+                               mine + QStringLiteral(" GROUP BY Class ORDER BY Class"),
+                           params);
   QList<TChartGroup> out;
   int total = 0;
   while (q.next()) {

@@ -1,5 +1,7 @@
 #include "UpsrLsData.h"
 
+#include "framework/ClassLimit.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
@@ -85,12 +87,14 @@ QList<TRepVarDef> UpsrPassesFields() {
   return out;
 }
 
-QVariantMap UpsrPassesAnalysis(DbConnection& db, int thisYear, bool dPasses) {
+QVariantMap UpsrPassesAnalysis(DbConnection& db, int thisYear, bool dPasses, const TClassLimit& limit) {
   QVariantMap out;
   for (const TRepVarDef& f : UpsrPassesFields()) out.insert(f.Name, QVariant());
   const QStringList passSet = dPasses ? QStringList{"A", "B", "C", "D"} : QStringList{"A", "B", "C"};
   const QString inPass = u'(' + QStringList(passSet.size(), QStringLiteral("?")).join(u',') + u')';
-  auto count = [&](const QString& sql, const QVariantList& params) {
+  // Every count is of the pupils of the limit's classes alone.
+  auto count = [&](QString sql, QVariantList params) {
+    sql += limit.And(QStringLiteral("Class"), params);
     QSqlQuery q = db.Execute(sql, params);
     return q.next() ? q.value(0).toInt() : 0;
   };
@@ -221,7 +225,7 @@ void TUpsrLsData::fill(const TUpsrLsCriteria& c) {
   QSqlQuery rd = db.Execute(QStringLiteral("SELECT PassGrd FROM ResultDef WHERE Standard=?"), {std});
   const bool hasDef = rd.next();
   const bool dPasses = hasDef && rd.value(0).toString().contains(u'D');
-  passes_ = UpsrPassesAnalysis(db, c.PrintDate.year(), dPasses);
+  passes_ = UpsrPassesAnalysis(db, c.PrintDate.year(), dPasses, TClassLimit::Of(main_));
   if (!hasDef) {
     missing_ = std;
     return;

@@ -9,6 +9,7 @@
 // The pass grades are A, B and C, with D when the PassGrd of the first listed student's standard
 // holds "D"; a standard without result settings lists nobody (MissingStandard names it) and its
 // passes analysis takes A, B and C.
+#include "framework/ClassLimit.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,10 +40,11 @@ struct TRepVarDef {
   int Size = 0;
 };
 
-// The passes analysis of a year against the year before over the whole Student table: every
-// field of PassesFields(), the percentages of papers (or years) without takers left null.
+// The passes analysis of a year against the year before over the whole Student table (over the
+// pupils of the limit's classes for a limited user): every field of PassesFields(), the
+// percentages of papers (or years) without takers left null.
 QList<TRepVarDef> UpsrPassesFields();
-QVariantMap UpsrPassesAnalysis(DbConnection& db, int thisYear, bool dPasses);
+QVariantMap UpsrPassesAnalysis(DbConnection& db, int thisYear, bool dPasses, const TClassLimit& limit = {});
 
 // The number of a student's eight papers at a grade (exact, case included).
 int CountUpsrGrade(const QVariantMap& student, const QString& grade);

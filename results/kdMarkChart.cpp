@@ -42,7 +42,7 @@ void TbarMarkGrade::Run() {
   ClearChart();
   const QString subject = qv::widgets::CurrentDesignText(cboSubject).trimmed();
   const QList<TChartGroup> groups = chartcounts::MarkGradeByClass(*main_.db, QString::number(spnStd->value()), spnYear->value(),
-                                                                  spnTest->value(), subject);
+                                                                  spnTest->value(), subject, TClassLimit::Of(main_));
   if (groups.isEmpty()) {
     ShowInfo(QStringLiteral("No record to print !"));
     return;

@@ -41,7 +41,7 @@ void TpieMarkGrade::Run() {
   const QString subject = qv::widgets::CurrentDesignText(cboSubject).trimmed();
   int rows = 0;
   const TChartGroup counts = chartcounts::MarkGradeTotal(*main_.db, rngClass->From(), rngClass->To(), spnYear->value(),
-                                                         spnTest->value(), subject, &rows);
+                                                         spnTest->value(), subject, &rows, TClassLimit::Of(main_));
   if (rows == 0) {
     ShowInfo(QStringLiteral("No record to print !"));
     return;

@@ -52,16 +52,16 @@ void TbarClassStu::Run() {
   QString title;
   if (page == 0) {
     FillBars({Tr(QStringLiteral("Male")), Tr(QStringLiteral("Female"))},
-             chartcounts::StudentsBySex(*main_.db, rngClass->From(), rngClass->To(), &students), false,
+             chartcounts::StudentsBySex(*main_.db, rngClass->From(), rngClass->To(), &students, TClassLimit::Of(main_)), false,
              cboBarType->currentIndex(), cboBarStyle->currentIndex(), QStringLiteral("Class"), QStringLiteral("Total Students"));
     title = Tr(QStringLiteral("Class Analysis : By Gender"));
   } else if (page == 1) {
     FillBars({raceName("Chinese"), raceName("Malay"), raceName("Indian"), Tr(QStringLiteral("Others"))},
-             chartcounts::StudentsByRace(*main_.db, rngClass->From(), rngClass->To(), &students), false,
+             chartcounts::StudentsByRace(*main_.db, rngClass->From(), rngClass->To(), &students, TClassLimit::Of(main_)), false,
              cboBarType->currentIndex(), cboBarStyle->currentIndex(), QStringLiteral("Class"), QStringLiteral("Total Students"));
     title = Tr(QStringLiteral("Class Analysis : By Race"));
   } else {
-    FillBars({Tr(QStringLiteral("Total"))}, chartcounts::StudentsInTotal(*main_.db, rngClass->From(), rngClass->To(), &students),
+    FillBars({Tr(QStringLiteral("Total"))}, chartcounts::StudentsInTotal(*main_.db, rngClass->From(), rngClass->To(), &students, TClassLimit::Of(main_)),
              false, cboBarType->currentIndex(), cboBarStyle->currentIndex(), QStringLiteral("Class"),
              QStringLiteral("Total Students"));
     title = Tr(QStringLiteral("Class Analysis : Total"));

@@ -41,7 +41,7 @@ TbarUPSRGrade::TbarUPSRGrade(TdmMain& main, QWidget* owner) : TfrmChart(main, ow
 void TbarUPSRGrade::Run() {
   ClearChart();
   const QList<TChartGroup> groups = chartcounts::UpsrGradeByClass(*main_.db, rngClass->From(), rngClass->To(), spnYear->value(),
-                                                                  cboSubject->currentData().toString());
+                                                                  cboSubject->currentData().toString(), TClassLimit::Of(main_));
   if (groups.isEmpty()) {
     ShowInfo(QStringLiteral("No record to print !"));
     return;

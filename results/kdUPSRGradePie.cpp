@@ -37,7 +37,7 @@ void TpieUPSRGrade::Run() {
   ClearChart();
   int rows = 0;
   const TChartGroup counts = chartcounts::UpsrGradeTotal(*main_.db, rngClass->From(), rngClass->To(), spnYear->value(),
-                                                         cboSubject->currentData().toString(), &rows);
+                                                         cboSubject->currentData().toString(), &rows, TClassLimit::Of(main_));
   if (rows == 0) {
     ShowInfo(QStringLiteral("No record to print !"));
     return;

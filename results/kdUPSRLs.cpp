@@ -137,6 +137,9 @@ void TrepUPSRAchie::pickStudents() {
   SqlQuery q;
   q.SetConnection(db);
   q.SetSQL(QStringLiteral("SELECT Code, Name FROM Student WHERE GYear = 0 ORDER BY Code"));
+  // A user limited to his classes picks among his pupils alone.
+  q.OnFilterRecord = [this](Dataset& row) { return MayReadPupil(row.FieldByName(QStringLiteral("Code")).AsString()); };
+  q.SetFiltered(true);
   q.Open();
   TLookupDialogOptions opts;
   opts.Selected = {{QStringLiteral("CODE"), 12, QStringLiteral("Code")}, {QStringLiteral("NAME"), 40, QStringLiteral("Name")}};

@@ -41,7 +41,7 @@ void TbarUPSRYearly::Run() {
   ClearChart();
   KeepYearRange(true);
   const QList<TChartGroup> groups = chartcounts::UpsrGradeByYear(*main_.db, spnFromYear->value(), spnToYear->value(),
-                                                                 cboSubject->currentData().toString());
+                                                                 cboSubject->currentData().toString(), TClassLimit::Of(main_));
   FillBars(GradeSeries(chartcounts::UpsrGradeSeries()), groups, true, cboBarType->currentIndex(), cboBarStyle->currentIndex(),
            QStringLiteral("Year"), QStringLiteral("Number of Students"));
   SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Grade Analysis (Year Comparison)"))});

@@ -36,7 +36,7 @@ void TpieUPSRYearly::Run() {
   ClearChart();
   KeepYearRange(true);
   const QList<TChartGroup> slices = chartcounts::UpsrPassesByYear(*main_.db, spnFromYear->value(), spnToYear->value(),
-                                                                  cboSubject->currentData().toString());
+                                                                  cboSubject->currentData().toString(), TClassLimit::Of(main_));
   // Red, yellow, lime, aqua, blue, purple for the years in order.
   const QList<QColor> colours{Qt::red, Qt::yellow, QColor(0, 255, 0), Qt::cyan, Qt::blue, QColor(128, 0, 128)};
   FillPie(slices, colours, spnRotation->value());

@@ -122,13 +122,15 @@ class tst_PrintRights : public QObject {
 
 
   // The class boxes of a report window as a clerk sees them: every box or search edit whose name
-  // speaks of a class, and every code range captioned "Class".
+  // speaks of a class, but for the boxes of a range of other codes (co-curriculum groups), and
+  // every code range captioned "Class".
   static QList<QWidget*> classBoxes(QWidget& w) {
     QList<QWidget*> boxes;
     for (QWidget* c : w.findChildren<QWidget*>()) {
-      const bool named = c->objectName().contains(QLatin1String("Class")) &&
-                         (qobject_cast<QComboBox*>(c) || qobject_cast<TLookupComboDlg*>(c));
       auto* range = qobject_cast<TCodeRange*>(c->parentWidget());
+      const bool named = c->objectName().contains(QLatin1String("Class")) &&
+                         (qobject_cast<QComboBox*>(c) || qobject_cast<TLookupComboDlg*>(c)) &&
+                         !(range && !range->Caption().startsWith(QLatin1String("Class")));
       const bool inRange = range && range->Caption().startsWith(QLatin1String("Class")) && qobject_cast<QComboBox*>(c);
       if (named || inRange) boxes << c;
     }
@@ -276,7 +278,7 @@ class tst_PrintRights : public QObject {
       rep->close();
     }
     // Every report window with a class choice was walked, none forgotten.
-    QCOMPARE(withClasses.size(), 80);
+    QCOMPARE(withClasses.size(), 79);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 
     // The supervisor is not limited.

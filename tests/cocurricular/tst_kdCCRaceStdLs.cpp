@@ -84,7 +84,7 @@ class tst_kdCCRaceStdLs : public QObject {
     CC_SCHOOL(school, "ccrollrows.fdb");
     AddRoll(main);
     TCCRaceStdData data(main.db);
-    data.Build({3, 2025, QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("U")});
+    data.Build({3, 2025, QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("U"), {}});
     Dataset& m = *data.Master();
     QCOMPARE(m.RecordCount(), 12);  // two groups, six standards each
     QStringList keys;
@@ -101,7 +101,7 @@ class tst_kdCCRaceStdLs : public QObject {
              (QList<int>{2, 1, 3, 1, 3, 1, 4, 1}));
     QCOMPARE(m.FieldByName(QStringLiteral("MonthTitle")).AsString(), QStringLiteral("Mac, 2025"));
     // A first code above the last: no group, an empty table.
-    data.Build({3, 2025, QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("U")});
+    data.Build({3, 2025, QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("U"), {}});
     QVERIFY(m.IsEmpty());
   }
 

@@ -27,7 +27,7 @@ class tst_PNRdLsData : public QObject {
     f.read(QStringLiteral("3A"), QStringLiteral("24061"), QStringLiteral("S02"), {{"Mal_Bk", 9}});  // June
     f.read(QStringLiteral("3A"), QStringLiteral("24025"), QStringLiteral("S02"), {{"Mal_Bk", 9}});  // February
   }
-  static TPNRdCriteria marchToMay() { return {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 3, 2024, 5}; }
+  static TPNRdCriteria marchToMay() { return {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 3, 2024, 5, {}}; }
 
  private Q_SLOTS:
   void byClass() {
@@ -64,9 +64,9 @@ class tst_PNRdLsData : public QObject {
     seed(main);
     for (TPNRdLevel level : {TPNRdLevel::Class, TPNRdLevel::Standard, TPNRdLevel::School}) {
       TPNRdLsData data(level);
-      QVERIFY(!data.Build(*main.db, {QStringLiteral("5A"), QStringLiteral("6Z"), 2024, 3, 2024, 5}));
-      QVERIFY(!data.Build(*main.db, {QStringLiteral("4A"), QStringLiteral("3A"), 2024, 3, 2024, 5}));  // reversed
-      QVERIFY(!data.Build(*main.db, {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 4, 2024, 4}));  // April: none
+      QVERIFY(!data.Build(*main.db, {QStringLiteral("5A"), QStringLiteral("6Z"), 2024, 3, 2024, 5, {}}));
+      QVERIFY(!data.Build(*main.db, {QStringLiteral("4A"), QStringLiteral("3A"), 2024, 3, 2024, 5, {}}));  // reversed
+      QVERIFY(!data.Build(*main.db, {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 4, 2024, 4, {}}));  // April: none
     }
   }
 };

@@ -117,7 +117,7 @@ class tst_RderData : public QObject {
     r.session(QStringLiteral("S04"), QDate(2024, 7, 2), QStringLiteral("01"), 5, 4);                       // has left
     r.session(QStringLiteral("S21"), QDate(2024, 6, 30), QStringLiteral("01"), 5, 4, QStringLiteral("1A")); // first half
     TRderStdData data;
-    data.Build(*main.db, {2024, QStringLiteral("7-12")});
+    data.Build(*main.db, {2024, QStringLiteral("7-12"), {}});
     MemDataset& t = *data.Master();
     QCOMPARE(data.MonthNames.first(), QStringLiteral("Julai"));
     QCOMPARE(data.MonthNames.last(), QStringLiteral("Disember"));
@@ -126,11 +126,11 @@ class tst_RderData : public QObject {
     QCOMPARE(data.TotalBk, 2);
     QCOMPARE(data.TotalStu, 5);
     QCOMPARE(data.BkFrac, 0.4);
-    data.Build(*main.db, {2024, QStringLiteral("1-6")});
+    data.Build(*main.db, {2024, QStringLiteral("1-6"), {}});
     QCOMPARE(FieldRows(t, {"Standard", "Mark6"}), (QStringList{"1:20", "2:0", "3:0"}));
     // A school without current students: no books per student.
     f.exec(QStringLiteral("DELETE FROM Student"));
-    data.Build(*main.db, {2024, QStringLiteral("1-6")});
+    data.Build(*main.db, {2024, QStringLiteral("1-6"), {}});
     QCOMPARE(data.TotalStu, 0);
     QCOMPARE(data.BkFrac, 0.0);
   }

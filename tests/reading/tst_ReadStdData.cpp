@@ -28,7 +28,7 @@ class tst_ReadStdData : public QObject {
     f.read(QStringLiteral("3A"), QStringLiteral("24021"), QStringLiteral("S05"), {{"Mal_Bk", 50}});  // graduated
     f.read(QStringLiteral("3A"), QStringLiteral("24071"), QStringLiteral("S01"), {{"Mal_Bk", 50}});  // other half
     TReadStdData data;
-    data.Build(*main.db, {2024, QStringLiteral("1-6")});
+    data.Build(*main.db, {2024, QStringLiteral("1-6"), {}});
     MemDataset& t = *data.Master();
     QCOMPARE(FieldRows(t, {"Standard", "TotStu"}), (QStringList{"1:0", "2:0", "3:4"}));
     QVERIFY(t.Locate(QStringLiteral("Standard"), QStringLiteral("3")));
@@ -46,7 +46,7 @@ class tst_ReadStdData : public QObject {
     QCOMPARE(data.MonthNames.first(), QStringLiteral("Januari"));
 
     // "7-12": July is the first month.
-    data.Build(*main.db, {2024, QStringLiteral("7-12")});
+    data.Build(*main.db, {2024, QStringLiteral("7-12"), {}});
     QCOMPARE(data.MonthNames, (QStringList{"Julai", "Ogos", "September", "Oktober", "November", "Disember"}));
     QVERIFY(t.Locate(QStringLiteral("Standard"), QStringLiteral("3")));
     QCOMPARE(t.FieldByName(QStringLiteral("BM1")).AsInteger(), 50);
@@ -80,7 +80,7 @@ class tst_ReadStdData : public QObject {
     f.book(QStringLiteral("B1"), QStringLiteral("M"), true, 40);
     f.loan(QStringLiteral("S02"), QStringLiteral("B1"), QDateTime(QDate(2024, 3, 31), QTime(15, 0)));
     TReadStdData data;
-    data.Build(*main.db, {2024, QStringLiteral("1-6")});
+    data.Build(*main.db, {2024, QStringLiteral("1-6"), {}});
     MemDataset& t = *data.Master();
     QVERIFY(t.Locate(QStringLiteral("Standard"), QStringLiteral("3")));
     QTEST(t.FieldByName(QStringLiteral("BM3")).AsInteger(), "bm3");
@@ -93,13 +93,13 @@ class tst_ReadStdData : public QObject {
     f.def(QStringLiteral("1"));
     for (int i = 0; i < 8; ++i) f.book(QStringLiteral("B%1").arg(i), QStringLiteral("M"), true, 10);
     TReadStdData data;
-    data.Build(*main.db, {2024, QStringLiteral("1-6")});
+    data.Build(*main.db, {2024, QStringLiteral("1-6"), {}});
     QCOMPARE(data.TotalBk, 8);
     QCOMPARE(data.TotalStu, 4);
     QCOMPARE(data.BkFrac, 2.0);
     // A school without current students: 0, not a division by zero.
     f.exec(QStringLiteral("DELETE FROM Student"));
-    data.Build(*main.db, {2024, QStringLiteral("1-6")});
+    data.Build(*main.db, {2024, QStringLiteral("1-6"), {}});
     QCOMPARE(data.TotalStu, 0);
     QCOMPARE(data.BkFrac, 0.0);
   }

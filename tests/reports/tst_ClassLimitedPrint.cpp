@@ -2,18 +2,28 @@
 // factory layout printed through its window as teacher T1, form teacher of 4A alone, on a school
 // whose other classes' pupils and their parents carry a name of their own. Nothing of another
 // class reaches the pages, whatever the window's criteria (parents by IC number, pupils by code,
-// names, dates); what is hers still prints.
+// names, dates); what is hers still prints. Nor does a figure: with every pupil of another class
+// doubled (a twin with all his attendance, marks, reading, co-curriculum and fees), every layout
+// she prints reads as it read before, so every count, sum, average and chart of hers is of her
+// class alone.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/ModuleForms.h"
 #include "framework/CodeRange.h"
+#include "framework/LookCboDlg.h"
+#include "framework/LookDlg.h"
 #include "framework/RbRepIO.h"
 #include "framework/SysMems.h"
 #include "framework/kvRBRep.h"
+#include "platform/data/Dataset.h"
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
 #include "tests/reports/PrintThroughWindow.h"
@@ -38,11 +48,45 @@ class tst_ClassLimitedPrint : public QObject {
   QMap<QString, QString> formOfFolder_;
   QSet<QString> walked_;  // the report windows a layout was printed from
   qsizetype printed_ = 0;  // the layouts printed
+  QHash<QString, QString> before_;  // what each layout printed for her, before the twins came
+  bool twinned_ = false;
 
   void limit(bool on) {
     SysMem->ServiceUser = s_.main().Session.ServiceUser = false;
     SysMem->Supervisor = s_.main().Session.Supervisor = !on;
     SysMem->UserCode = s_.main().Session.UserCode = on ? QStringLiteral("T1") : QStringLiteral("SUPER");
+  }
+
+  // Every pupil of another class gets a twin in his class: his row with an "X" before his code,
+  // and a copy of each row of every table that is his (StuID), with the items of a register or
+  // sheet numbered after the others'. Every count, sum and average of another class, of a
+  // standard or of the school changes with them; hers do not.
+  void twinOtherClasses() {
+    if (twinned_) return;
+    twinned_ = true;
+    auto columns = [&](const QString& table) {
+      QStringList out;
+      QSqlQuery q = s_.db().Execute(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                                                   "ORDER BY RDB$FIELD_POSITION"),
+                                    {table});
+      while (q.next()) out << q.value(0).toString();
+      return out;
+    };
+    auto copy = [&](const QString& table, const QString& key, const QString& where) {
+      QStringList cols = columns(table), values;
+      for (const QString& c : cols)
+        values << (c == key ? QStringLiteral("'X' || ") + c : c == u"ITEMNO" ? c + QStringLiteral(" + 500") : c);
+      s_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4").arg(table, cols.join(u','), values.join(u','), where));
+    };
+    copy(QStringLiteral("STUDENT"), QStringLiteral("CODE"), QStringLiteral("Class <> '4A' AND Code NOT STARTING WITH 'X'"));
+    QStringList tables;
+    QSqlQuery q = s_.db().Execute(QStringLiteral("SELECT TRIM(f.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS f JOIN RDB$RELATIONS r ON "
+                                                 "r.RDB$RELATION_NAME = f.RDB$RELATION_NAME WHERE f.RDB$FIELD_NAME = 'STUID' AND "
+                                                 "r.RDB$VIEW_BLR IS NULL AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0"));
+    while (q.next()) tables << q.value(0).toString();
+    for (const QString& t : tables)
+      copy(t, QStringLiteral("STUID"),
+           QStringLiteral("StuID IN (SELECT Code FROM Student WHERE Class <> '4A' AND Code NOT STARTING WITH 'X')"));
   }
 
  private Q_SLOTS:
@@ -107,10 +151,105 @@ class tst_ClassLimitedPrint : public QObject {
     if (printed.Rep) walked_ << printed.Rep->objectName().toUpper();
     QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
     const QString text = qvtest::RenderedText(printed.Rep->ppReport.LastOutput());
+    before_.insert(QString::fromLatin1(QTest::currentDataTag()), text);
     const qsizetype at = text.indexOf(kOther);
     QVERIFY2(at < 0, qPrintable(QStringLiteral("prints another class's: ") + text.mid(std::max<qsizetype>(0, at - 300), 600)));
     // 4A's pupils are "Murid A1" to "Murid A6".
     if (hers) QVERIFY2(text.contains(QStringLiteral("Murid A")), qPrintable(printed.Messages.join(u'|') + u'\n' + text.left(600)));
+  }
+
+  void figuresOnlyOfHerClass_data() { printsOnlyHerClass_data(); }
+  void figuresOnlyOfHerClass() {
+    QFETCH(TRbLayoutEntry, layout);
+    const auto seen = before_.constFind(QString::fromLatin1(QTest::currentDataTag()));
+    if (seen == before_.cend()) QSKIP("not printed before the twins came");
+    try {
+      twinOtherClasses();
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
+    }
+    limit(true);
+    QTemporaryDir dir;
+    const qvtest::PrintedLayout printed = qvtest::PrintThroughWindow(
+        s_.main(), formOfFolder_, layout, dir.filePath(QStringLiteral("report.pdf")), [](TrepRbRep& rep) { rep.LimitClassChoices(); });
+    limit(false);
+    QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+    const QString text = qvtest::RenderedText(printed.Rep->ppReport.LastOutput());
+    qsizetype at = 0;
+    while (at < text.size() && at < seen->size() && text[at] == (*seen)[at]) ++at;
+    QVERIFY2(text == *seen, qPrintable(QStringLiteral("another class's pupils change what she prints:\nbefore: ") +
+                                       seen->mid(std::max<qsizetype>(0, at - 200), 400) + QStringLiteral("\nafter:  ") +
+                                       text.mid(std::max<qsizetype>(0, at - 200), 400)));
+  }
+
+  // The pupil and parent choices of every report window of the registry, as she opens it: the
+  // codes its "Student ID" and "Parent I/C" ranges list, and the rows of every search dialog
+  // it opens from them, are her pupils' and their parents' alone.
+  void searchListsOnlyHers() {
+    QSet<QString> pupils, parents;
+    {
+      QSqlQuery q = s_.db().Execute(QStringLiteral("SELECT Code, FIcNo, MIcNo, GIcNo FROM Student WHERE Class = '4A'"));
+      while (q.next()) {
+        pupils << q.value(0).toString().trimmed();
+        for (int i = 1; i <= 3; ++i) parents << q.value(i).toString().trimmed();
+      }
+    }
+    QStringList offered;  // what a window offers that is not hers
+    int lists = 0, dialogs = 0;
+    for (const QString& form : RegisteredFormClasses()) {
+      limit(true);
+      qvtest::MessageRecorder quiet;
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenReportWindow(form, s_.main());
+      if (!rep) continue;
+      rep->show();
+      for (TCodeRange* r : rep->findChildren<TCodeRange*>()) {
+        const bool ofPupils = r->Caption() == u"Student ID", ofParents = r->Caption().startsWith(u"Parent");
+        if (!ofPupils && !ofParents) continue;
+        const QSet<QString>& hers = ofPupils ? pupils : parents;
+        ++lists;
+        for (const QString& code : r->Codes())
+          if (!hers.contains(code.trimmed())) offered << form + QStringLiteral(" list: ") + code;
+      }
+      for (TLookupComboDlg* l : rep->findChildren<TLookupComboDlg*>()) {
+        if (l->Caption != u"Student ID" || !l->LookupTable()) continue;
+        ++lists;
+        Dataset* t = l->LookupTable();
+        for (t->First(); !t->Eof(); t->Next())
+          if (const QString code = t->FieldByName(QStringLiteral("Code")).AsString().trimmed(); !pupils.contains(code))
+            offered << form + QStringLiteral(" search: ") + code;
+        if (!l->Text().trimmed().isEmpty() && !pupils.contains(l->Text().trimmed()))
+          offered << form + QStringLiteral(" box: ") + l->Text();
+      }
+      QList<QPushButton*> pickers = rep->findChildren<QPushButton*>(QStringLiteral("btnPick"));
+      for (QPushButton* pick : pickers) {
+        if (!pick->isEnabled()) continue;
+        QStringList rows;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+          auto* d = qobject_cast<TfrmLookupDlg*>(QApplication::activeModalWidget());
+          if (!d) return;
+          opened = true;
+          Dataset* ds = d->DataSet();
+          for (ds->First(); !ds->Eof(); ds->Next()) rows << ds->Fields(0).AsString().trimmed();
+          d->reject();
+        });
+        pick->click();
+        if (!opened) continue;
+        ++dialogs;
+        const QString caption = pick->parentWidget() && qobject_cast<TCodeRange*>(pick->parentWidget())
+                                    ? qobject_cast<TCodeRange*>(pick->parentWidget())->Caption()
+                                    : QStringLiteral("Student ID");
+        if (caption != u"Student ID" && !caption.startsWith(u"Parent")) continue;  // teachers: nobody's
+        const QSet<QString>& hers = caption == u"Student ID" ? pupils : parents;
+        for (const QString& code : rows)
+          if (!hers.contains(code)) offered << form + QStringLiteral(" search: ") + code;
+      }
+      limit(false);
+    }
+    QVERIFY2(offered.isEmpty(), qPrintable(offered.join(u'\n')));
+    // The walk met the windows that choose pupils and parents.
+    QVERIFY(lists >= 3);
+    QVERIFY(dialogs >= 3);
   }
 
   // A parent range that holds no parent of hers prints nothing and says so; the supervisor's
