@@ -1,4 +1,5 @@
 #include "FitScreen.h"
+#include "FrameMove.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -11,11 +12,15 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -101,7 +106,81 @@ void scrollContent(QWidget* window, QSize room) {
   lay->activate();
 }
 
+// The largest frame a window of the program was given so far (the main window is framed before
+// any other opens).
+QMargins& knownFrame() {
+  static QMargins m;
+  return m;
+}
+
+bool hasNoFrame(const QWidget* w) {
+  return w->windowFlags().testFlag(Qt::FramelessWindowHint) || w->windowFlags().testFlag(Qt::BypassWindowManagerHint) ||
+         w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || w->windowType() == Qt::SplashScreen;
+}
+
+QSize frameSize(const QWidget* w) {
+  const QMargins m = WindowFrame(w);
+  return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
 }  // namespace
+
+QMargins WindowFrame(const QWidget* window) {
+  const QRect outer = window->frameGeometry(), inner = window->geometry();
+  const QMargins told(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                      outer.bottom() - inner.bottom());
+  if (!told.isNull() || hasNoFrame(window)) {
+    if (!told.isNull()) {
+      QMargins& k = knownFrame();
+      k = QMargins(std::max(k.left(), told.left()), std::max(k.top(), told.top()), std::max(k.right(), told.right()),
+                   std::max(k.bottom(), told.bottom()));
+    }
+    return told;
+  }
+  if (!knownFrame().isNull()) return knownFrame();
+  // Nothing framed yet: a desktop's title bar and borders (in the screen's own pixels, which a
+  // scaled program counts fewer of), where a window manager can frame windows at all.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") && QGuiApplication::platformName() != QLatin1String("wayland"))
+    return {};
+  const qreal ratio = std::max<qreal>(1.0, window->devicePixelRatioF());
+  const int border = qCeil(4 / ratio), title = qCeil(30 / ratio);
+  return {border, title, border, border};
+}
+
+namespace {
+// A window made (its native window exists) but not framed yet: a move places its inside, the
+// frame the window manager adds goes around it.
+QPoint unframedOffset(const QWidget* w) {
+  if (!w->testAttribute(Qt::WA_WState_Created) || w->frameGeometry() != w->geometry() || hasNoFrame(w)) return {};
+  const QMargins m = WindowFrame(w);
+  return {m.left(), m.top()};
+}
+}  // namespace
+
+void MoveFrameTo(QWidget* window, QPoint topLeft) {
+  const QPoint target = topLeft + unframedOffset(window);
+  if (window->pos() != target) window->move(target);
+}
+
+QPoint FramePosition(const QWidget* window) { return window->pos() - unframedOffset(window); }
+
+void RefitWhenFramed(QWidget* window) {
+  const QPointer<QWidget> w(window);
+  const auto check = [w] {
+    if (!w || !w->isVisible() || w->isMaximized() || w->isFullScreen()) return;
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const QRect outer = w->frameGeometry();
+    if (avail.contains(outer)) return;
+    const QSize frame = frameSize(w);
+    const QSize room = (avail.size() - frame).expandedTo(w->minimumSize());
+    if (w->width() > room.width() || w->height() > room.height()) w->resize(w->size().boundedTo(room));
+    KeepWindowInside(w, FramePosition(w), avail);
+  };
+  // The frame comes from the window manager a moment after the window is mapped.
+  for (int ms : {50, 250, 1000}) QTimer::singleShot(ms, window, check);
+}
 
 QRect FitWindowToScreen(QWidget* window) {
   // The layouts keep the sizes the controls had before they were styled and filled (fonts, items,
@@ -120,8 +199,9 @@ QRect FitWindowToScreen(QWidget* window) {
   // ask for. Never taller or wider than the free part of the screen.
   const QSize hint = window->sizeHint().isValid() ? window->sizeHint() : window->size();
   QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size().expandedTo(window->minimumSizeHint()) : hint;
-  // The window's frame (title bar, borders) counts too, where the window system already tells it.
-  const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+  // The window's frame (title bar, borders) counts too: as the window system tells it, or as the
+  // program's windows were framed so far before it is shown.
+  const QSize frame = frameSize(window);
   const QSize room = (avail.size() - frame).expandedTo(QSize(1, 1));
   // Controls that cannot shrink into the room scroll inside the window, which then fits.
   const QSize least = window->minimumSize().expandedTo(window->layout() ? window->layout()->totalMinimumSize() : QSize());
@@ -137,11 +217,11 @@ QRect FitWindowToScreen(QWidget* window) {
 }
 
 void KeepWindowInside(QWidget* window, QPoint topLeft, const QRect& avail) {
-  const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+  const QSize frame = frameSize(window);
   const int w = window->width() + frame.width(), h = window->height() + frame.height();
   topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - w + 1)));
   topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - h + 1)));
-  if (topLeft != window->pos()) window->move(topLeft);
+  MoveFrameTo(window, topLeft);
 }
 
 void FitDialogToScreen(QWidget* window) {
@@ -149,6 +229,7 @@ void FitDialogToScreen(QWidget* window) {
   window->setProperty("qvFitted", true);
   const QRect avail = FitWindowToScreen(window);
   // A dialog not placed by hand is centred over its owner when it shows (inside the screen).
-  if (avail.isValid() && window->testAttribute(Qt::WA_Moved)) KeepWindowInside(window, window->pos(), avail);
+  if (avail.isValid() && window->testAttribute(Qt::WA_Moved)) KeepWindowInside(window, FramePosition(window), avail);
+  RefitWhenFramed(window);
 }
 

@@ -1281,16 +1281,23 @@ class tst_Dictionary : public QObject {
     QTest::addColumn<int>("language");
     QTest::newRow("English") << int(TTranslator::English);
     QTest::newRow("Malay") << int(TTranslator::Malay);
+    QTest::newRow("Chinese") << int(TTranslator::Chinese);
   }
   void reachableOnThisScreen() {
     QFETCH(int, language);
     if (!qEnvironmentVariableIsSet("QUORVEL_REACH")) QSKIP("run by withinReach on a screen of its own");
+    // QUORVEL_REACH_LANGUAGES=English,Malay,Chinese: the languages looked at (English and Malay
+    // unless it is set).
+    const QStringList languages =
+        qEnvironmentVariable("QUORVEL_REACH_LANGUAGES", QStringLiteral("English,Malay")).split(u',', Qt::SkipEmptyParts);
+    if (!languages.contains(QString::fromLatin1(QTest::currentDataTag()), Qt::CaseInsensitive)) QSKIP("not asked for");
     dict->SetLanguageID(language);
     const auto english = qScopeGuard([this] {
       dict->SetLanguageID(TTranslator::English);
       CloseAllForms(false);
     });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool windowManager = QGuiApplication::platformName() == QLatin1String("xcb");
     std::vector<Window> windows = makeWindows();
     // QUORVEL_REACH_ONLY=FRMSTU,frmUser looks at those windows alone (to mend one).
     const QStringList only = qEnvironmentVariable("QUORVEL_REACH_ONLY").split(u',', Qt::SkipEmptyParts);
@@ -1303,6 +1310,11 @@ class tst_Dictionary : public QObject {
       for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
+      }
+      // Under a window manager: framed (a moment after the show), and fitted again as it is then.
+      if (windowManager && w.widget && w.widget->isVisible()) {
+        QTest::qWaitFor([&w] { return !w.widget || w.widget->frameGeometry() != w.widget->geometry(); }, 2000);
+        QTest::qWait(300);
       }
       if (w.widget && w.widget->isVisible()) {
         out += outOfReachOnEveryPage(w.name, w.widget, screen);
