@@ -1313,12 +1313,17 @@ class tst_Dictionary : public QObject {
       }
       // Under a window manager: framed (a moment after the show), and fitted again as it is then.
       if (windowManager && w.widget && w.widget->isVisible()) {
-        QTest::qWaitFor([&w] { return !w.widget || w.widget->frameGeometry() != w.widget->geometry(); }, 2000);
+        (void)QTest::qWaitFor([&w] { return !w.widget || w.widget->frameGeometry() != w.widget->geometry(); }, 2000);
         QTest::qWait(300);
       }
       if (w.widget && w.widget->isVisible()) {
         out += outOfReachOnEveryPage(w.name, w.widget, screen);
         ++looked;
+        // With QUORVEL_SCREENSHOTS set to a folder and windows named: the whole screen with each.
+        if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty() && !only.isEmpty())
+          QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("%1/%2-%3-%4.png")
+                                                                   .arg(folder, w.name, QString::fromLatin1(QTest::currentDataTag()),
+                                                                        qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"))));
       }
       if (w.widget && w.owned) w.widget->hide();  // (the main window stays up, as it does for a clerk)
     }

@@ -3,6 +3,7 @@
 // the background window below it, and the windows it opened staying in front of it after real
 // clicks on its status bar, its tool bar and its title bar, as the window manager stacks them.
 #include <QApplication>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -21,7 +22,7 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
+QString runTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForFinished(10000)) {
@@ -35,17 +36,17 @@ QString run(const QString& program, const QStringList& args) {
 // A window manager looks after the display (it names its window on the root window).
 bool windowManagerRuns() {
   return QGuiApplication::platformName() == QLatin1String("xcb") &&
-         run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+         runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
              .contains(QStringLiteral("window id"));
 }
 
 // The windows the window manager looks after, from the bottom of the stack to the top.
 QList<WId> stacking() {
   const QString out =
-      run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+      runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
   QList<WId> ids;
   static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-  for (auto it = hex.globalMatch(out.section(u'=', 1)); it.hasNext();) ids << WId(it.next().captured().toULongLong(nullptr, 16));
+  for (auto it = hex.globalMatch(out); it.hasNext();) ids << WId(it.next().captured().toULongLong(nullptr, 16));
   return ids;
 }
 
@@ -53,13 +54,13 @@ QList<WId> stacking() {
 // server: the window manager sees it as it sees a clerk's.
 void clickAt(QPoint global) {
   const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(qRound(global.x() * ratio)),
+  runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(qRound(global.x() * ratio)),
                                   QString::number(qRound(global.y() * ratio)), QStringLiteral("click"), QStringLiteral("1")});
   QTest::qWait(400);
 }
 
 // The main window on a school, a supervisor logged in.
-struct MainOnSchool {
+struct StackedMain {
   qvtest::School school{qvtest::School::RecordMessages};
   std::unique_ptr<TfrmMain> main;
   bool Make() {
@@ -74,7 +75,7 @@ struct MainOnSchool {
     main->SecurityDlg()->ApplyMenuRights(false);
     return true;
   }
-  ~MainOnSchool() {
+  ~StackedMain() {
     if (main) {
       CloseAllForms(false);
       main->db().Disconnect();
@@ -101,7 +102,7 @@ class tst_WindowStack : public QObject {
   // Two windows opened from the menu open below the strip and stay in front of the main window
   // after a click on its status bar, on a tool bar button (Language) and on its title bar.
   void windowsStayInFrontOfTheMainWindow() {
-    MainOnSchool s;
+    StackedMain s;
     QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     TfrmMain& main = *s.main;
     main.show();
@@ -162,13 +163,16 @@ class tst_WindowStack : public QObject {
     QCOMPARE(inFront(QStringLiteral("title bar")), QString());
     clickAt(bg->geometry().bottomRight() - QPoint(5, 5));
     QCOMPARE(inFront(QStringLiteral("background")), QString());
+    // With QUORVEL_SCREENSHOTS set to a folder: the screen as the clerk sees it now.
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty())
+      QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/window-stack.png"));
 
     // Hiding the tool bar shrinks the strip, and the background moves up to meet it.
     const int before = main.height();
-    s.main->RunMenuItem("mniToolbar");
+    s.main->MenuItem("mniToolbar")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return main.height() < before && main.height() == main.StripHeight(); }, 3000));
     QVERIFY(QTest::qWaitFor([&] { return bg->geometry().top() == main.frameGeometry().bottom() + 1; }, 3000));
-    s.main->RunMenuItem("mniToolbar");
+    s.main->MenuItem("mniToolbar")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return main.height() == before; }, 3000));
   }
 };
