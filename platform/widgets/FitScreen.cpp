@@ -129,8 +129,12 @@ QMargins WindowFrame(const QWidget* window) {
   const QRect outer = window->frameGeometry(), inner = window->geometry();
   const QMargins told(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                       outer.bottom() - inner.bottom());
+  // (A frame of more than 100 pixels a side, or less than none, is one told in the middle of a
+  // move: not remembered.)
+  const bool plausible = told.left() >= 0 && told.top() >= 0 && told.right() >= 0 && told.bottom() >= 0 &&
+                         told.left() < 100 && told.top() < 100 && told.right() < 100 && told.bottom() < 100;
   if (!told.isNull() || hasNoFrame(window)) {
-    if (!told.isNull()) {
+    if (!told.isNull() && plausible) {
       QMargins& k = knownFrame();
       k = QMargins(std::max(k.left(), told.left()), std::max(k.top(), told.top()), std::max(k.right(), told.right()),
                    std::max(k.bottom(), told.bottom()));
@@ -174,7 +178,10 @@ void RefitWhenFramed(QWidget* window) {
     const QRect outer = w->frameGeometry();
     if (avail.contains(outer)) return;
     const QSize frame = frameSize(w);
-    const QSize room = (avail.size() - frame).expandedTo(w->minimumSize());
+    // A frame told in the middle of a move (its corner not yet where the window went) is no
+    // frame to shrink the window by.
+    if (frame.width() > avail.width() / 4 || frame.height() > avail.height() / 4) return;
+    const QSize room = (avail.size() - frame).expandedTo(w->minimumSize()).expandedTo(QSize(1, 1));
     if (w->width() > room.width() || w->height() > room.height()) w->resize(w->size().boundedTo(room));
     KeepWindowInside(w, FramePosition(w), avail);
   };
