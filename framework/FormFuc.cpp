@@ -270,7 +270,7 @@ void PlaceInMainWorkArea(QWidget* form) {
   if (!screen) return;
   const QRect geo = screen->geometry();
   const QRect avail = screen->availableGeometry();
-  const QRect frame = main->frameGeometry();
+  const QRect frame = main->geometry().marginsAdded(WindowFrame(main));
   // The desktop's panels at the bottom take the place of the task bar of old.
   const int bottom = avail.y() + avail.height() - 3;
   int top = frame.y() + frame.height() + 1;

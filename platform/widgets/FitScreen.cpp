@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 
@@ -127,8 +128,11 @@ QSize frameSize(const QWidget* w) {
 
 QMargins WindowFrame(const QWidget* window) {
   const QRect outer = window->frameGeometry(), inner = window->geometry();
-  const QMargins told(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                      outer.bottom() - inner.bottom());
+  QMargins told(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom());
+  // The widget learns its frame only when the window manager moves it: the window system is asked.
+  if (told.isNull() && window->testAttribute(Qt::WA_WState_Created) && window->windowHandle())
+    told = window->windowHandle()->frameMargins();
   // (A frame of more than 100 pixels a side, or less than none, is one told in the middle of a
   // move: not remembered.)
   const bool plausible = told.left() >= 0 && told.top() >= 0 && told.right() >= 0 && told.bottom() >= 0 &&
@@ -154,19 +158,28 @@ QMargins WindowFrame(const QWidget* window) {
 namespace {
 // A window made (its native window exists) but not framed yet: a move places its inside, the
 // frame the window manager adds goes around it.
-QPoint unframedOffset(const QWidget* w) {
-  if (!w->testAttribute(Qt::WA_WState_Created) || w->frameGeometry() != w->geometry() || hasNoFrame(w)) return {};
+QPoint insideOffset(const QWidget* w) {
+  if (!w->testAttribute(Qt::WA_WState_Created) || hasNoFrame(w)) return {};
   const QMargins m = WindowFrame(w);
   return {m.left(), m.top()};
 }
 }  // namespace
 
 void MoveFrameTo(QWidget* window, QPoint topLeft) {
-  const QPoint target = topLeft + unframedOffset(window);
-  if (window->pos() != target) window->move(target);
+  // A window not made yet is moved by its frame; a made one by its inside, which goes the frame's
+  // width and title bar below the frame's corner.
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window)) {
+    if (window->pos() != topLeft) window->move(topLeft);
+    return;
+  }
+  const QPoint inside = topLeft + insideOffset(window);
+  if (window->geometry().topLeft() != inside) window->setGeometry(QRect(inside, window->size()));
 }
 
-QPoint FramePosition(const QWidget* window) { return window->pos() - unframedOffset(window); }
+QPoint FramePosition(const QWidget* window) {
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window)) return window->pos();
+  return window->geometry().topLeft() - insideOffset(window);
+}
 
 void RefitWhenFramed(QWidget* window) {
   const QPointer<QWidget> w(window);
@@ -175,7 +188,7 @@ void RefitWhenFramed(QWidget* window) {
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!s) return;
     const QRect avail = s->availableGeometry();
-    const QRect outer = w->frameGeometry();
+    const QRect outer = w->geometry().marginsAdded(WindowFrame(w));
     if (avail.contains(outer)) return;
     const QSize frame = frameSize(w);
     // A frame told in the middle of a move (its corner not yet where the window went) is no

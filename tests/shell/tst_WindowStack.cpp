@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "ShellTestUtil.h"
 #include "framework/FormFuc.h"
@@ -21,6 +22,9 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
+
+// The window with its frame, as the window system tells it.
+QRect framed(const QWidget* w) { return w->geometry().marginsAdded(w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins()); }
 
 QString runTool(const QString& program, const QStringList& args) {
   QProcess p;
@@ -108,15 +112,15 @@ class tst_WindowStack : public QObject {
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     // Framed by the window manager, then placed again at the top.
-    QVERIFY(QTest::qWaitFor([&] { return main.frameGeometry() != main.geometry(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return framed(&main) != main.geometry(); }, 5000));
     const QRect avail = main.screen()->availableGeometry();
-    QVERIFY(QTest::qWaitFor([&] { return main.frameGeometry().topLeft() == avail.topLeft(); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return framed(&main).topLeft() == avail.topLeft(); }, 3000));
     QCOMPARE(main.height(), main.StripHeight());
     QCOMPARE(main.height(), main.menuBar()->height() + main.CoolBar()->height() + main.statusBar()->height());
-    QCOMPARE(main.frameGeometry().width(), avail.width());
-    QVERIFY2(main.frameGeometry().height() < avail.height() / 3, qPrintable(QString::number(main.frameGeometry().height())));
+    QCOMPARE(framed(&main).width(), avail.width());
+    QVERIFY2(framed(&main).height() < avail.height() / 3, qPrintable(QString::number(framed(&main).height())));
     QWidget* bg = main.Background();
-    QVERIFY(QTest::qWaitFor([&] { return bg->isVisible() && bg->geometry().top() == main.frameGeometry().bottom() + 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return bg->isVisible() && bg->geometry().top() == framed(&main).bottom() + 1; }, 3000));
     QCOMPARE(bg->geometry().bottom(), avail.bottom());
     QCOMPARE(bg->geometry().width(), avail.width());
 
@@ -126,19 +130,19 @@ class tst_WindowStack : public QObject {
     for (QWidget* w : opened) {
       QVERIFY(w);
       QVERIFY(QTest::qWaitForWindowExposed(w));
-      QVERIFY(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 5000));
+      QVERIFY(QTest::qWaitFor([&] { return framed(w) != w->geometry(); }, 5000));
     }
     QTest::qWait(300);
     for (QWidget* w : opened) {
       const auto where = [&] {
-        const QRect f = w->frameGeometry(), m = main.frameGeometry();
+        const QRect f = framed(w), m = framed(&main);
         return QStringLiteral("%1 framed at %2,%3 %4x%5; the main window framed at %6,%7 %8x%9")
             .arg(w->objectName())
             .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
             .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height());
       };
-      QVERIFY2(w->frameGeometry().top() > main.frameGeometry().bottom(), qPrintable(where()));
-      QVERIFY2(avail.contains(w->frameGeometry()), qPrintable(where()));
+      QVERIFY2(framed(w).top() > framed(&main).bottom(), qPrintable(where()));
+      QVERIFY2(avail.contains(framed(w)), qPrintable(where()));
     }
 
     const auto inFront = [&](const QString& click) {
@@ -159,7 +163,7 @@ class tst_WindowStack : public QObject {
     QToolButton* lang = main.ToolButton(QStringLiteral("tBtnLang"));
     clickAt(lang->mapToGlobal(lang->rect().center()));
     QCOMPARE(inFront(QStringLiteral("Language button")), QString());
-    clickAt(QPoint(main.frameGeometry().center().x(), main.frameGeometry().top() + (main.geometry().top() - main.frameGeometry().top()) / 2));
+    clickAt(QPoint(framed(&main).center().x(), framed(&main).top() + (main.geometry().top() - framed(&main).top()) / 2));
     QCOMPARE(inFront(QStringLiteral("title bar")), QString());
     clickAt(bg->geometry().bottomRight() - QPoint(5, 5));
     QCOMPARE(inFront(QStringLiteral("background")), QString());
@@ -171,7 +175,7 @@ class tst_WindowStack : public QObject {
     const int before = main.height();
     s.main->MenuItem("mniToolbar")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return main.height() < before && main.height() == main.StripHeight(); }, 3000));
-    QVERIFY(QTest::qWaitFor([&] { return bg->geometry().top() == main.frameGeometry().bottom() + 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return bg->geometry().top() == framed(&main).bottom() + 1; }, 3000));
     s.main->MenuItem("mniToolbar")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return main.height() == before; }, 3000));
   }
