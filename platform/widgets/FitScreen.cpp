@@ -145,11 +145,13 @@ QMargins WindowFrame(const QWidget* window) {
     }
     return told;
   }
-  if (!knownFrame().isNull()) return knownFrame();
-  // Nothing framed yet: a desktop's title bar and borders (in the screen's own pixels, which a
-  // scaled program counts fewer of), where a window manager can frame windows at all.
+  // Where no window manager can frame windows (the offscreen display), nothing is counted before
+  // the show.
   if (QGuiApplication::platformName() != QLatin1String("xcb") && QGuiApplication::platformName() != QLatin1String("wayland"))
     return {};
+  if (!knownFrame().isNull()) return knownFrame();
+  // Nothing framed yet: a desktop's title bar and borders (in the screen's own pixels, which a
+  // scaled program counts fewer of).
   const qreal ratio = std::max<qreal>(1.0, window->devicePixelRatioF());
   const int border = qCeil(4 / ratio), title = qCeil(30 / ratio);
   return {border, title, border, border};
@@ -168,7 +170,7 @@ QPoint insideOffset(const QWidget* w) {
 void MoveFrameTo(QWidget* window, QPoint topLeft) {
   // A window not made yet is moved by its frame; a made one by its inside, which goes the frame's
   // width and title bar below the frame's corner.
-  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window)) {
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window) || window->frameGeometry() != window->geometry()) {
     if (window->pos() != topLeft) window->move(topLeft);
     return;
   }
@@ -177,7 +179,8 @@ void MoveFrameTo(QWidget* window, QPoint topLeft) {
 }
 
 QPoint FramePosition(const QWidget* window) {
-  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window)) return window->pos();
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window) || window->frameGeometry() != window->geometry())
+    return window->pos();
   return window->geometry().topLeft() - insideOffset(window);
 }
 
