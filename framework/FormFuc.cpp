@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/widgets/FrameMove.h"
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SysMems.h"
@@ -32,6 +33,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/FitScreen.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 
@@ -149,6 +151,16 @@ QWidget* FindFormByName(const QString& name) {
   return nullptr;
 }
 
+void KeepAboveOwner(QWidget* form) {
+  // A plain top-level window is not kept above the window that owns it by a window manager (a
+  // click on the owner would hide it behind): as a dialog of its owner it is, and it keeps its
+  // title bar's buttons.
+  if (!form || !form->parentWidget() || form->windowType() != Qt::Window) return;
+  const Qt::WindowFlags hints = form->windowFlags() & ~Qt::WindowType_Mask;
+  form->setWindowFlags(Qt::Dialog | hints | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                       Qt::WindowCloseButtonHint);
+}
+
 QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name) {
   if (FormCount() > MaxOpenForms) {
     MessageDlg(TMsgKind::Information, QStringLiteral("Too many forms opened !"));
@@ -174,6 +186,7 @@ QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name
   form->setProperty("qvModuleForm", true);
   if (!name.isEmpty()) form->setObjectName(name);
   if (!form->isWindow()) form->setWindowFlag(Qt::Window, true);
+  KeepAboveOwner(form);
   serialOf(form);
   PlaceBelowMainForm(form);
   form->show();
@@ -213,6 +226,7 @@ QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString&
     if (!form) return nullptr;
     if (!name.isEmpty()) form->setObjectName(name);
     if (!form->isWindow()) form->setWindowFlag(Qt::Window, true);
+    KeepAboveOwner(form);
   }
   PlaceBelowMainForm(form);
   QApplication::restoreOverrideCursor();
@@ -256,24 +270,26 @@ void PlaceInMainWorkArea(QWidget* form) {
   if (!screen) return;
   const QRect geo = screen->geometry();
   const QRect avail = screen->availableGeometry();
-  const QRect frame = main->frameGeometry();
+  const QRect frame = main->geometry().marginsAdded(WindowFrame(main));
   // The desktop's panels at the bottom take the place of the task bar of old.
   const int bottom = avail.y() + avail.height() - 3;
   int top = frame.y() + frame.height() + 1;
   // A main window that spans the screen has its work area (the central widget) below its menu
   // and tool bars, which stay in sight: the window goes below them, made lower when it is taller
   // than the room there (never less than half the screen).
+  // The form's frame counts, also before it is shown (as the window manager framed the others).
+  const QMargins frameOf = WindowFrame(form);
+  const int extra = frameOf.top() + frameOf.bottom();
   if (const std::optional<int> work = mainWorkAreaTop(form)) {
     top = std::min(*work, avail.top() + avail.height() / 2) + 1;
-    const int extra = std::max(0, form->frameGeometry().height() - form->height());
-    if (top + form->frameGeometry().height() > bottom)
+    if (top + form->height() + extra > bottom)
       form->resize(form->width(), std::max(form->minimumHeight(), bottom - top - extra));
   }
-  const int width = form->frameGeometry().width();
-  const int height = form->frameGeometry().height();
+  const int width = form->width() + frameOf.left() + frameOf.right();
+  const int height = form->height() + extra;
   const int left = geo.x() + (geo.width() - width) / 2;
   if (top + height > bottom) top = bottom - height;
-  form->move(left, top);
+  MoveFrameTo(form, QPoint(left, top));
 }
 
 void BringFormToFront(QWidget* form) {

@@ -56,6 +56,10 @@ inline constexpr int MaxOpenForms = 10;
 
 using FormFactory = std::function<QWidget*(QWidget* owner)>;
 
+// Makes a top-level window that has an owner a dialog of it (with its title bar's minimize,
+// maximize and close buttons), which a window manager keeps above the owner whatever is clicked.
+void KeepAboveOwner(QWidget* form);
+
 // Opens a module window: more than ten forms open -> "Too many forms opened !" and none; a form
 // of that name open -> brought to the front and returned; otherwise the "Please Wait..." window
 // shows while the factory creates it as a window of owner (an owner that is no window, such as

@@ -9,6 +9,7 @@
 #include "FormFuc.h"
 #include "Translat.h"
 #include "platform/widgets/DialogLayout.h"
+#include "platform/widgets/Tag.h"
 
 TfrmWinList::TfrmWinList(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmWinList"));
@@ -30,7 +31,8 @@ TfrmWinList::TfrmWinList(QWidget* owner) : QDialog(owner) {
   resize(360, 260);
 
   for (QWidget* w : ScreenForms()) {
-    if (w == this || w == MainForm() ||
+    // (The main window's background, a window of its own with no caption, is no window to go to.)
+    if (w == this || w == MainForm() || (w->parentWidget() == MainForm() && qv::widgets::GetTag(w) == 99) ||
         w->objectName().contains(QStringLiteral("frmWaitDlg"), Qt::CaseInsensitive))
       continue;
     windows_.append(w);

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include "platform/widgets/FrameMove.h"
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SysFuc.h"
@@ -67,6 +68,8 @@ void Tfrm::showEvent(QShowEvent* e) {
   if (!placed_ && !e->spontaneous()) {
     placed_ = true;
     FitToScreen();
+    // The window manager's frame, known a moment after the show, is counted again then.
+    RefitWhenFramed(this);
   }
   QWidget::showEvent(e);
 }
@@ -77,12 +80,12 @@ void Tfrm::FitToScreen() {
   const TPosition pos = Position();
   QPoint topLeft = pos == TPosition::poScreenCenter || pos == TPosition::poDesktopCenter
                        ? avail.center() - QPoint(width() / 2, height() / 2)
-                       : this->pos();
+                       : FramePosition(this);
   if (pos != TPosition::poMainFormCenter && MainForm() && MainForm() != this) {
     // Designed and centred windows alike open below the main window's menu and tool bars, which
     // stay in reach.
     PlaceInMainWorkArea(this);
-    topLeft = this->pos();
+    topLeft = FramePosition(this);
   }
   // Wherever it was put, the whole window lies inside the free part of the screen.
   KeepWindowInside(this, topLeft, avail);

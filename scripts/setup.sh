@@ -16,8 +16,9 @@ PACKAGES=(
   libssl-dev
   # headless runs, fonts for rendering, raw printing
   xvfb xauth fonts-dejavu-core cups-client
-  # a window manager for the window tests: stacking, frames and focus as a desktop has them
-  openbox
+  # a window manager for the window tests: stacking, frames and focus as a desktop has them;
+  # xprop reads the stacking it keeps, xdotool clicks as a clerk does
+  openbox x11-utils xdotool
   # the print system's answer to a job (libcups), and its scheduler for the print tests' own queue
   libcups2-dev cups-daemon
   # the scripts of the school's languages beyond Latin (Malay): Chinese and Tamil
@@ -33,7 +34,7 @@ PACKAGES=(
   unixodbc libqt6sql6-odbc libsqliteodbc
   # the Debian package: its dependencies (dpkg-shlibdeps), its check, and the installed
   # program's start on a new school under a virtual display
-  dpkg-dev lintian xdotool qt6-qpa-plugins xdg-utils
+  dpkg-dev lintian qt6-qpa-plugins xdg-utils
 )
 
 missing=()

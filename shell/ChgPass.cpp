@@ -91,7 +91,18 @@ void TfrmChgPass::edtOldPasswordExit() {
 void TfrmChgPass::btnSaveClick() {
   const QString oldPw = edtOldPassword->text().trimmed(), newPw = edtNewPassword->text().trimmed();
   const QString code = userCode();
-  if (oldPw.isEmpty() || newPw.isEmpty() || code.isEmpty() || !dm_.FindUser(code)) return;
+  if (code.isEmpty() || !dm_.FindUser(code)) return;
+  // A box left empty is named: Save never passes over it without a word.
+  if (oldPw.isEmpty()) {
+    ShowInfo(OldPasswordNeededMessage());
+    edtOldPassword->setFocus();
+    return;
+  }
+  if (newPw.isEmpty()) {
+    ShowInfo(NewPasswordNeededMessage());
+    edtNewPassword->setFocus();
+    return;
+  }
   // The old password is checked again here: the new one is never set on a wrong old one.
   if (!dm_.CheckPassword(code, oldPw)) {
     ShowInfo(QStringLiteral("Invalid Password !"));
@@ -108,6 +119,12 @@ void TfrmChgPass::btnSaveClick() {
   }
   dm_.SetPassword(code, newPw);
   accept();
+}
+
+QString OldPasswordNeededMessage() { return QStringLiteral("Please type your old password first."); }
+
+QString NewPasswordNeededMessage() {
+  return QStringLiteral("A password is needed: type the new password in New Password and again in Confirm.");
 }
 
 void ShowChangePassword(DbConnection& db) {

@@ -39,6 +39,10 @@ class TfrmChgPass : public QDialog {
 };
 
 void ShowChangePassword(DbConnection& db);
+// What Save says about an empty box: the old password, or the new one (also at the first login,
+// where the old one is given).
+QString OldPasswordNeededMessage();
+QString NewPasswordNeededMessage();
 
 // At a login with the initial password: the Change Password dialog for that user, which must save
 // a new password. True when it did; false when it was cancelled (the login then ends).

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -37,6 +38,7 @@
 #include "kdUpdStuID.h"
 #include "kdUpdTchID.h"
 #include "kvAbout.h"
+#include "platform/widgets/FrameMove.h"
 #include "platform/widgets/MsgDlg.h"
 #include "framework/FormFuc.h"
 #include "framework/General.h"
@@ -60,6 +62,7 @@
 #include "shell/TrxLogFm.h"
 #include "shell/kdTblForms.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/FitScreen.h"
 
 QPointer<TfrmMain> frmMain;
 
@@ -181,8 +184,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   }
   buildToolBar();
   buildStatusBar();
+  // The background: a window of its own below the main window's strip, owned by it. It keeps
+  // below every other window (a click on it raises nothing), takes no focus and no clicks.
   bg_ = new TBackgroundView(this);
-  setCentralWidget(bg_);
+  bg_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus);
+  bg_->setAttribute(Qt::WA_ShowWithoutActivating);
+  bg_->setProperty("NoTranslate", true);
+  bg_->setEnabled(false);
   ReloadBackground(true);
 
   // What the window itself keeps (the "loaded" step).
@@ -249,7 +257,90 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(securityDlg_, &TSecurityDlg::MenuRightsApplied, this, [this] { updateHonourButton(); });
   securityDlg_->ApplyMenuRights(true);
 
-  if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
+  // The bars showing or hiding, or taking other heights (another language), make the strip
+  // follow.
+  toolBar_->installEventFilter(this);
+  statusBar()->installEventFilter(this);
+  menuBar()->installEventFilter(this);
+  placeStrip();
+}
+
+int TfrmMain::StripHeight() const {
+  // The menu (as many lines as it wraps to at the strip's width), the tool bar and the status
+  // bar, when shown: the window holds nothing else.
+  int h = menuBar()->isHidden() ? 0 : menuBar()->heightForWidth(width());
+  if (h <= 0 && !menuBar()->isHidden()) h = menuBar()->sizeHint().height();
+  if (toolBar_ && !toolBar_->isHidden()) h += toolBar_->sizeHint().height();
+  if (!statusBar()->isHidden()) h += statusBar()->sizeHint().height();
+  return h;
+}
+
+void TfrmMain::placeStrip() {
+  if (placing_) return;
+  placing_ = true;
+  const auto done = qScopeGuard([this] { placing_ = false; });
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect avail = s->availableGeometry();
+  const QMargins frame = WindowFrame(this);
+  // A strip across the top of the screen's free part, exactly as tall as the menu and the bars;
+  // it cannot be resized.
+  const int w = std::max(1, avail.width() - frame.left() - frame.right());
+  if (width() != w) resize(w, height());
+  const int h = std::max(1, StripHeight());
+  setFixedSize(w, h);
+  // (A window manager that keeps moving it elsewhere is let be after a few tries.)
+  if (FramePosition(this) != avail.topLeft() && stripMoves_ < 5) {
+    ++stripMoves_;
+    MoveFrameTo(this, avail.topLeft());
+  }
+  placeBackground();
+}
+
+void TfrmMain::placeBackground() {
+  if (!bg_) return;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect avail = s->availableGeometry();
+  const QMargins frame = WindowFrame(this);
+  // The rest of the screen below the strip.
+  const int top = avail.top() + frame.top() + height() + frame.bottom();
+  const QRect r(avail.left(), top, avail.width(), std::max(1, avail.bottom() + 1 - top));
+  if (bg_->geometry() != r) bg_->setGeometry(r);
+  if (isVisible() && !isMinimized() && !bg_->isVisible()) bg_->show();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == toolBar_ || watched == statusBar() || watched == menuBar()) {
+    switch (e->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::LayoutRequest:
+      case QEvent::FontChange:
+        QTimer::singleShot(0, this, [this] { placeStrip(); });
+        break;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  placeBackground();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  // The window manager framed the window (its frame is known now) or moved it: back to the top,
+  // the background below.
+  QTimer::singleShot(0, this, [this] { placeStrip(); });
+}
+
+void TfrmMain::hideEvent(QHideEvent* e) {
+  QMainWindow::hideEvent(e);
+  if (bg_ && !e->spontaneous()) bg_->hide();
 }
 
 DbConnection& TfrmMain::db() const { return *db_; }
@@ -473,6 +564,11 @@ void TfrmMain::endProgram() {
 
 void TfrmMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  stripMoves_ = 0;
+  placeStrip();
+  if (bg_ && !bg_->isVisible()) bg_->show();
+  // Framed a moment after it is shown: placed again then.
+  for (int ms : {50, 250, 1000}) QTimer::singleShot(ms, this, [this] { placeStrip(); });
   const int lang = Translator ? Translator->LanguageID() : 0;
   static const char* items[] = {"mniEnglish", "mniChinese", "mniMalay"};
   if (QAction* a = MenuItem(QLatin1String(items[std::clamp(lang, 0, 2)]))) a->setChecked(true);

@@ -1,7 +1,8 @@
 #pragma once
 // TfrmMain: the main window. Its menu (built from kdMenuDef) reaches every module, its tool bar
-// the daily windows, its status bar shows the hint, the user and the date, and the background
-// picture fills the window below the bars. It owns the school connection, the school dialog
+// the daily windows, its status bar shows the hint, the user and the date. It is a strip across
+// the top of the screen, as tall as its menu and bars; the background picture fills a window of
+// its own below it. It owns the school connection, the school dialog
 // component (CompanyDlg) and the login component (SecurityDlg).
 #include <QMainWindow>
 #include <QPointer>
@@ -77,9 +78,15 @@ class TfrmMain : public QMainWindow {
   bool MenuItemAvailable(const QAction* item) const;
   void ReloadBackground(bool checkExists);
   void SetLanguage(int id);  // 0 English, 1 Chinese, 2 Malay
+  // The height of the window's strip: its menu and its tool and status bars when shown.
+  int StripHeight() const;
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   bool mayOpenHonour() const;
@@ -89,6 +96,8 @@ class TfrmMain : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  void placeStrip();
+  void placeBackground();
   void buildToolBar();
   void buildStatusBar();
   void menuClick(QAction* item);
@@ -111,6 +120,8 @@ class TfrmMain : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   TBackgroundView* bg_ = nullptr;
   QString rememberedDefault_;
+  bool placing_ = false;
+  int stripMoves_ = 0;
   bool terminate_ = false;
   bool starting_ = true;
   bool noQuestion_ = false;

@@ -1,4 +1,5 @@
 #include "FitScreen.h"
+#include "FrameMove.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -11,11 +12,16 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
+#include <QWindow>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -101,7 +107,103 @@ void scrollContent(QWidget* window, QSize room) {
   lay->activate();
 }
 
+// The largest frame a window of the program was given so far (the main window is framed before
+// any other opens).
+QMargins& knownFrame() {
+  static QMargins m;
+  return m;
+}
+
+bool hasNoFrame(const QWidget* w) {
+  return w->windowFlags().testFlag(Qt::FramelessWindowHint) || w->windowFlags().testFlag(Qt::BypassWindowManagerHint) ||
+         w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || w->windowType() == Qt::SplashScreen;
+}
+
+QSize frameSize(const QWidget* w) {
+  const QMargins m = WindowFrame(w);
+  return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
 }  // namespace
+
+QMargins WindowFrame(const QWidget* window) {
+  const QRect outer = window->frameGeometry(), inner = window->geometry();
+  QMargins told(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom());
+  // The widget learns its frame only when the window manager moves it: the window system is asked.
+  if (told.isNull() && window->testAttribute(Qt::WA_WState_Created) && window->windowHandle())
+    told = window->windowHandle()->frameMargins();
+  // (A frame of more than 100 pixels a side, or less than none, is one told in the middle of a
+  // move: not remembered.)
+  const bool plausible = told.left() >= 0 && told.top() >= 0 && told.right() >= 0 && told.bottom() >= 0 &&
+                         told.left() < 100 && told.top() < 100 && told.right() < 100 && told.bottom() < 100;
+  if (!told.isNull() || hasNoFrame(window)) {
+    if (!told.isNull() && plausible) {
+      QMargins& k = knownFrame();
+      k = QMargins(std::max(k.left(), told.left()), std::max(k.top(), told.top()), std::max(k.right(), told.right()),
+                   std::max(k.bottom(), told.bottom()));
+    }
+    return told;
+  }
+  // Where no window manager can frame windows (the offscreen display), nothing is counted before
+  // the show.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") && QGuiApplication::platformName() != QLatin1String("wayland"))
+    return {};
+  if (!knownFrame().isNull()) return knownFrame();
+  // Nothing framed yet: a desktop's title bar and borders (in the screen's own pixels, which a
+  // scaled program counts fewer of).
+  const qreal ratio = std::max<qreal>(1.0, window->devicePixelRatioF());
+  const int border = qCeil(4 / ratio), title = qCeil(30 / ratio);
+  return {border, title, border, border};
+}
+
+namespace {
+// A window made (its native window exists) but not framed yet: a move places its inside, the
+// frame the window manager adds goes around it.
+QPoint insideOffset(const QWidget* w) {
+  if (!w->testAttribute(Qt::WA_WState_Created) || hasNoFrame(w)) return {};
+  const QMargins m = WindowFrame(w);
+  return {m.left(), m.top()};
+}
+}  // namespace
+
+void MoveFrameTo(QWidget* window, QPoint topLeft) {
+  // A window not made yet is moved by its frame; a made one by its inside, which goes the frame's
+  // width and title bar below the frame's corner.
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window) || window->frameGeometry() != window->geometry()) {
+    if (window->pos() != topLeft) window->move(topLeft);
+    return;
+  }
+  const QPoint inside = topLeft + insideOffset(window);
+  if (window->geometry().topLeft() != inside) window->setGeometry(QRect(inside, window->size()));
+}
+
+QPoint FramePosition(const QWidget* window) {
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window) || window->frameGeometry() != window->geometry())
+    return window->pos();
+  return window->geometry().topLeft() - insideOffset(window);
+}
+
+void RefitWhenFramed(QWidget* window) {
+  const QPointer<QWidget> w(window);
+  const auto check = [w] {
+    if (!w || !w->isVisible() || w->isMaximized() || w->isFullScreen()) return;
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const QRect outer = w->geometry().marginsAdded(WindowFrame(w));
+    if (avail.contains(outer)) return;
+    const QSize frame = frameSize(w);
+    // A frame told in the middle of a move (its corner not yet where the window went) is no
+    // frame to shrink the window by.
+    if (frame.width() > avail.width() / 4 || frame.height() > avail.height() / 4) return;
+    const QSize room = (avail.size() - frame).expandedTo(w->minimumSize()).expandedTo(QSize(1, 1));
+    if (w->width() > room.width() || w->height() > room.height()) w->resize(w->size().boundedTo(room));
+    KeepWindowInside(w, FramePosition(w), avail);
+  };
+  // The frame comes from the window manager a moment after the window is mapped.
+  for (int ms : {50, 250, 1000}) QTimer::singleShot(ms, window, check);
+}
 
 QRect FitWindowToScreen(QWidget* window) {
   // The layouts keep the sizes the controls had before they were styled and filled (fonts, items,
@@ -120,8 +222,9 @@ QRect FitWindowToScreen(QWidget* window) {
   // ask for. Never taller or wider than the free part of the screen.
   const QSize hint = window->sizeHint().isValid() ? window->sizeHint() : window->size();
   QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size().expandedTo(window->minimumSizeHint()) : hint;
-  // The window's frame (title bar, borders) counts too, where the window system already tells it.
-  const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+  // The window's frame (title bar, borders) counts too: as the window system tells it, or as the
+  // program's windows were framed so far before it is shown.
+  const QSize frame = frameSize(window);
   const QSize room = (avail.size() - frame).expandedTo(QSize(1, 1));
   // Controls that cannot shrink into the room scroll inside the window, which then fits.
   const QSize least = window->minimumSize().expandedTo(window->layout() ? window->layout()->totalMinimumSize() : QSize());
@@ -137,11 +240,11 @@ QRect FitWindowToScreen(QWidget* window) {
 }
 
 void KeepWindowInside(QWidget* window, QPoint topLeft, const QRect& avail) {
-  const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+  const QSize frame = frameSize(window);
   const int w = window->width() + frame.width(), h = window->height() + frame.height();
   topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - w + 1)));
   topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - h + 1)));
-  if (topLeft != window->pos()) window->move(topLeft);
+  MoveFrameTo(window, topLeft);
 }
 
 void FitDialogToScreen(QWidget* window) {
@@ -149,6 +252,7 @@ void FitDialogToScreen(QWidget* window) {
   window->setProperty("qvFitted", true);
   const QRect avail = FitWindowToScreen(window);
   // A dialog not placed by hand is centred over its owner when it shows (inside the screen).
-  if (avail.isValid() && window->testAttribute(Qt::WA_Moved)) KeepWindowInside(window, window->pos(), avail);
+  if (avail.isValid() && window->testAttribute(Qt::WA_Moved)) KeepWindowInside(window, FramePosition(window), avail);
+  RefitWhenFramed(window);
 }
 

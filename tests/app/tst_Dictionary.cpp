@@ -1281,16 +1281,23 @@ class tst_Dictionary : public QObject {
     QTest::addColumn<int>("language");
     QTest::newRow("English") << int(TTranslator::English);
     QTest::newRow("Malay") << int(TTranslator::Malay);
+    QTest::newRow("Chinese") << int(TTranslator::Chinese);
   }
   void reachableOnThisScreen() {
     QFETCH(int, language);
     if (!qEnvironmentVariableIsSet("QUORVEL_REACH")) QSKIP("run by withinReach on a screen of its own");
+    // QUORVEL_REACH_LANGUAGES=English,Malay,Chinese: the languages looked at (English and Malay
+    // unless it is set).
+    const QStringList languages =
+        qEnvironmentVariable("QUORVEL_REACH_LANGUAGES", QStringLiteral("English,Malay")).split(u',', Qt::SkipEmptyParts);
+    if (!languages.contains(QString::fromLatin1(QTest::currentDataTag()), Qt::CaseInsensitive)) QSKIP("not asked for");
     dict->SetLanguageID(language);
     const auto english = qScopeGuard([this] {
       dict->SetLanguageID(TTranslator::English);
       CloseAllForms(false);
     });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool windowManager = QGuiApplication::platformName() == QLatin1String("xcb");
     std::vector<Window> windows = makeWindows();
     // QUORVEL_REACH_ONLY=FRMSTU,frmUser looks at those windows alone (to mend one).
     const QStringList only = qEnvironmentVariable("QUORVEL_REACH_ONLY").split(u',', Qt::SkipEmptyParts);
@@ -1304,9 +1311,19 @@ class tst_Dictionary : public QObject {
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
       }
+      // Under a window manager: framed (a moment after the show), and fitted again as it is then.
+      if (windowManager && w.widget && w.widget->isVisible()) {
+        (void)QTest::qWaitFor([&w] { return !w.widget || w.widget->frameGeometry() != w.widget->geometry(); }, 2000);
+        QTest::qWait(300);
+      }
       if (w.widget && w.widget->isVisible()) {
         out += outOfReachOnEveryPage(w.name, w.widget, screen);
         ++looked;
+        // With QUORVEL_SCREENSHOTS set to a folder and windows named: the whole screen with each.
+        if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty() && !only.isEmpty())
+          QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("%1/%2-%3-%4.png")
+                                                                   .arg(folder, w.name, QString::fromLatin1(QTest::currentDataTag()),
+                                                                        qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"))));
       }
       if (w.widget && w.owned) w.widget->hide();  // (the main window stays up, as it does for a clerk)
     }

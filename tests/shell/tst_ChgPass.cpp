@@ -1,8 +1,10 @@
 // Change Password: the old password is checked when it is left and again at the save, the new
 // one must be confirmed, and what is stored is a salted hash that the login accepts.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 #include "ShellFixtures.h"
@@ -12,6 +14,7 @@
 #include "shell/Login.h"
 #include "shell/kdUserDm.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/MessageBoxPresser.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -37,7 +40,7 @@ class tst_ChgPass : public QObject {
 
   // Leaving "Old Password" and pressing "&Save": a wrong old password says "Invalid Password !"
   // each time and keeps the focus on it; a new one that is not confirmed says "Cannot Confirm
-  // Password !"; a blank one does nothing. Only a save that succeeds closes the dialog and
+  // Password !"; a blank one says that a password is needed. Only a save that succeeds closes the dialog and
   // changes the stored password (blanks around the typed ones do not count).
   void save_data() {
     QTest::addColumn<QString>("oldPassword");
@@ -51,7 +54,7 @@ class tst_ChgPass : public QObject {
                                         << QStringList{"Invalid Password !", "Invalid Password !"} << false;
     QTest::newRow("not confirmed") << "rahsia" << "Baru-123" << "Baru-124" << QStringList{"Cannot Confirm Password !"}
                                    << false;
-    QTest::newRow("blank new password") << "rahsia" << "   " << "" << QStringList{} << false;
+    QTest::newRow("blank new password") << "rahsia" << "   " << "" << QStringList{NewPasswordNeededMessage()} << false;
   }
   void save() {
     QFETCH(QString, oldPassword);
@@ -128,6 +131,49 @@ class tst_ChgPass : public QObject {
     QCOMPARE(shown, 2);
     QVERIFY(msgs.Texts.isEmpty());
     QVERIFY(PasswordHash::Verify("Baru-123", stored("GURU")));
+  }
+
+  // At the first login with the initial password (Change Password required) Save with both boxes
+  // empty says, in the real message box, that a password is needed; the dialog stays for the
+  // password, and Cancel then leaves the stored one as it was. With the old password box empty
+  // (File > Change Password) Save asks for the old one first.
+  void emptyBoxesSayWhatIsNeeded() {
+    const QString before = stored("GURU");
+    qvtest::MessageBoxPresser boxes;
+    // Presses Save once the dialog waits for the user, then Cancel once the box has been answered
+    // and the dialog is the one waiting again.
+    const auto drive = [&boxes](QTimer& timer, int& step) {
+      QObject::connect(&timer, &QTimer::timeout, [&boxes, &step] {
+        auto* dlg = qobject_cast<TfrmChgPass*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        if (step == 0) {
+          step = 1;
+          QTest::mouseClick(dlg->btnSave, Qt::LeftButton);
+        } else if (step == 1 && boxes.Texts.size() >= 1) {
+          step = 2;
+          QTest::mouseClick(dlg->btnCancel, Qt::LeftButton);
+        }
+      });
+      timer.start(30);
+    };
+    {
+      QTimer timer;
+      int step = 0;
+      drive(timer, step);
+      QVERIFY(!RequireNewPassword(*school_.db, "GURU", "rahsia"));
+      QCOMPARE(step, 2);
+    }
+    QCOMPARE(boxes.Texts, QStringList{NewPasswordNeededMessage()});
+    QCOMPARE(stored("GURU"), before);
+    {
+      QTimer timer;
+      int step = 0;
+      drive(timer, step);
+      ShowChangePassword(*school_.db);
+      QCOMPARE(step, 2);
+    }
+    QCOMPARE(boxes.Texts, QStringList({NewPasswordNeededMessage(), OldPasswordNeededMessage()}));
+    QCOMPARE(stored("GURU"), before);
   }
 };
 

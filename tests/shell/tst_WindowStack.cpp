@@ -1,0 +1,185 @@
+// The main window on a desktop with a window manager (run under Xvfb and openbox by
+// scripts/openbox-run.sh; skipped elsewhere): a strip across the top as tall as its menu and bars,
+// the background window below it, and the windows it opened staying in front of it after real
+// clicks on its status bar, its tool bar and its title bar, as the window manager stacks them.
+#include <QApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include "ShellTestUtil.h"
+#include "framework/FormFuc.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+// The window with its frame, as the window system tells it.
+QRect framed(const QWidget* w) { return w->geometry().marginsAdded(w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins()); }
+
+QString runTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(10000)) {
+    p.kill();
+    p.waitForFinished();
+    return {};
+  }
+  return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A window manager looks after the display (it names its window on the root window).
+bool windowManagerRuns() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") &&
+         runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+             .contains(QStringLiteral("window id"));
+}
+
+// The windows the window manager looks after, from the bottom of the stack to the top.
+QList<WId> stacking() {
+  const QString out =
+      runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  QList<WId> ids;
+  static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+  for (auto it = hex.globalMatch(out); it.hasNext();) ids << WId(it.next().captured().toULongLong(nullptr, 16));
+  return ids;
+}
+
+// A real click of the mouse at a point of the screen (in the program's pixels), through the X
+// server: the window manager sees it as it sees a clerk's.
+void clickAt(QPoint global) {
+  const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+  runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(qRound(global.x() * ratio)),
+                                  QString::number(qRound(global.y() * ratio)), QStringLiteral("click"), QStringLiteral("1")});
+  QTest::qWait(400);
+}
+
+// The main window on a school, a supervisor logged in.
+struct StackedMain {
+  qvtest::School school{qvtest::School::RecordMessages};
+  std::unique_ptr<TfrmMain> main;
+  bool Make() {
+    if (!school.Create("stack.fdb")) return false;
+    main = std::make_unique<TfrmMain>();
+    school.db->Configure(main->db());
+    main->db().Connect();
+    SysMem->CompanyName = QStringLiteral("SK Taman");
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    main->MainModule()->Session = SysMem->Session();
+    main->SecurityDlg()->ApplyMenuRights(false);
+    return true;
+  }
+  ~StackedMain() {
+    if (main) {
+      CloseAllForms(false);
+      main->db().Disconnect();
+    }
+    main.reset();
+  }
+};
+
+}  // namespace
+
+class tst_WindowStack : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    if (!windowManagerRuns()) QSKIP("needs an X display with a window manager (scripts/openbox-run.sh)");
+    RegisterShellForms();
+  }
+  void init() { shelltest::ResetSettings(); }
+  void cleanup() { SysMem = nullptr; }
+
+  // The main window is a strip across the top of the screen, exactly as tall as its menu, tool
+  // bar and status bar; the background window fills the rest below it, at the bottom of the stack.
+  // Two windows opened from the menu open below the strip and stay in front of the main window
+  // after a click on its status bar, on a tool bar button (Language) and on its title bar.
+  void windowsStayInFrontOfTheMainWindow() {
+    StackedMain s;
+    QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TfrmMain& main = *s.main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    // Framed by the window manager, then placed again at the top.
+    QVERIFY(QTest::qWaitFor([&] { return framed(&main) != main.geometry(); }, 5000));
+    const QRect avail = main.screen()->availableGeometry();
+    QVERIFY(QTest::qWaitFor([&] { return framed(&main).topLeft() == avail.topLeft(); }, 3000));
+    QCOMPARE(main.height(), main.StripHeight());
+    QCOMPARE(main.height(), main.menuBar()->height() + main.CoolBar()->height() + main.statusBar()->height());
+    QCOMPARE(framed(&main).width(), avail.width());
+    QVERIFY2(framed(&main).height() < avail.height() / 3, qPrintable(QString::number(framed(&main).height())));
+    QWidget* bg = main.Background();
+    QVERIFY(QTest::qWaitFor([&] { return bg->isVisible() && bg->geometry().top() == framed(&main).bottom() + 1; }, 3000));
+    QCOMPARE(bg->geometry().bottom(), avail.bottom());
+    QCOMPARE(bg->geometry().width(), avail.width());
+
+    s.main->RunMenuItem("frmHDay");
+    s.main->RunMenuItem("frmTblRace");
+    QList<QWidget*> opened{FindFormByName("frmHDay"), FindFormByName("frmTblRace")};
+    for (QWidget* w : opened) {
+      QVERIFY(w);
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      QVERIFY(QTest::qWaitFor([&] { return framed(w) != w->geometry(); }, 5000));
+    }
+    QTest::qWait(300);
+    for (QWidget* w : opened) {
+      const auto where = [&] {
+        const QRect f = framed(w), m = framed(&main);
+        return QStringLiteral("%1 framed at %2,%3 %4x%5; the main window framed at %6,%7 %8x%9")
+            .arg(w->objectName())
+            .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+            .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height());
+      };
+      QVERIFY2(framed(w).top() > framed(&main).bottom(), qPrintable(where()));
+      QVERIFY2(avail.contains(framed(w)), qPrintable(where()));
+    }
+
+    const auto inFront = [&](const QString& click) {
+      const QList<WId> stack = stacking();
+      const qsizetype mainAt = stack.indexOf(main.winId()), bgAt = stack.indexOf(bg->winId());
+      QStringList wrong;
+      if (mainAt < 0) wrong << QStringLiteral("the main window is not in the stack");
+      if (bgAt > mainAt) wrong << QStringLiteral("the background is above the main window");
+      for (QWidget* w : opened) {
+        const qsizetype at = stack.indexOf(w->winId());
+        if (at < mainAt || !w->isVisible()) wrong << QStringLiteral("%1 is behind the main window").arg(w->objectName());
+      }
+      return wrong.isEmpty() ? QString() : click + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
+    };
+    QCOMPARE(inFront(QStringLiteral("opened")), QString());
+    clickAt(main.statusBar()->mapToGlobal(main.statusBar()->rect().center()));
+    QCOMPARE(inFront(QStringLiteral("status bar")), QString());
+    QToolButton* lang = main.ToolButton(QStringLiteral("tBtnLang"));
+    clickAt(lang->mapToGlobal(lang->rect().center()));
+    QCOMPARE(inFront(QStringLiteral("Language button")), QString());
+    clickAt(QPoint(framed(&main).center().x(), framed(&main).top() + (main.geometry().top() - framed(&main).top()) / 2));
+    QCOMPARE(inFront(QStringLiteral("title bar")), QString());
+    clickAt(bg->geometry().bottomRight() - QPoint(5, 5));
+    QCOMPARE(inFront(QStringLiteral("background")), QString());
+    // With QUORVEL_SCREENSHOTS set to a folder: the screen as the clerk sees it now.
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty())
+      QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/window-stack.png"));
+
+    // Hiding the tool bar shrinks the strip, and the background moves up to meet it.
+    const int before = main.height();
+    s.main->MenuItem("mniToolbar")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return main.height() < before && main.height() == main.StripHeight(); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return bg->geometry().top() == framed(&main).bottom() + 1; }, 3000));
+    s.main->MenuItem("mniToolbar")->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return main.height() == before; }, 3000));
+  }
+};
+
+QV_REGISTER_TEST(tst_WindowStack)
+#include "tst_WindowStack.moc"
