@@ -274,17 +274,17 @@ void PlaceInMainWorkArea(QWidget* form) {
   // The desktop's panels at the bottom take the place of the task bar of old.
   const int bottom = avail.y() + avail.height() - 3;
   int top = frame.y() + frame.height() + 1;
-  // A main window that spans the screen has its work area (the central widget) below its menu
-  // and tool bars, which stay in sight: the window goes below them, made lower when it is taller
-  // than the room there (never less than half the screen).
   // The form's frame counts, also before it is shown (as the window manager framed the others).
   const QMargins frameOf = WindowFrame(form);
   const int extra = frameOf.top() + frameOf.bottom();
-  if (const std::optional<int> work = mainWorkAreaTop(form)) {
-    top = std::min(*work, avail.top() + avail.height() / 2) + 1;
-    if (top + form->height() + extra > bottom)
-      form->resize(form->width(), std::max(form->minimumHeight(), bottom - top - extra));
-  }
+  // Below the main window's strip of menu and bars, which stays in sight; a main window that
+  // spans the screen has its work area (the central widget) below its menu and tool bars.
+  if (frame.height() > avail.height() / 2)
+    if (const std::optional<int> work = mainWorkAreaTop(form)) top = *work + 1;
+  // A window taller than the room there is made lower (never starting below half the screen).
+  top = std::min(top, avail.top() + avail.height() / 2 + 1);
+  if (top + form->height() + extra > bottom)
+    form->resize(form->width(), std::max(form->minimumHeight(), bottom - top - extra));
   const int width = form->width() + frameOf.left() + frameOf.right();
   const int height = form->height() + extra;
   const int left = geo.x() + (geo.width() - width) / 2;
