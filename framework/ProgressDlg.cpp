@@ -61,6 +61,9 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   lay->addWidget(Label2);
   lay->addWidget(ProgressBar);
   lay->addWidget(btnCancel, 0, Qt::AlignRight);
+  // Never narrower than it was drawn: a file name or a step's words keep their lines, and the
+  // caption stays readable beside the window manager's buttons.
+  setMinimumWidth(340);
   resize(340, 90);
   // Placed by TProgressDlg over the main window, not below it as a module window.
   setProperty("Position", int(TPosition::poMainFormCenter));
@@ -100,6 +103,7 @@ void TProgressDlg::SetLabel1(const QString& text) {
   label1_ = text;
   if (form_) {
     form_->Label1->setText(text);
+    growToText();
     form_->Label1->repaint();
     letDraw(true);
   }
@@ -110,9 +114,18 @@ void TProgressDlg::SetLabel2(const QString& text) {
   label2_ = text;
   if (form_) {
     form_->Label2->setText(text);
+    growToText();
     form_->Label2->repaint();
     letDraw(true);
   }
+}
+
+// A longer text than the window was sized for makes it taller, never cut off at its top and foot.
+void TProgressDlg::growToText() {
+  if (!form_ || !form_->layout()) return;
+  const int needed = form_->layout()->hasHeightForWidth() ? form_->layout()->totalHeightForWidth(form_->width())
+                                                           : form_->sizeHint().height();
+  if (needed > form_->height()) form_->resize(form_->width(), needed);
 }
 
 void TProgressDlg::Show(bool hideBar) {

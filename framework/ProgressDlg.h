@@ -87,6 +87,7 @@ class TProgressDlg : public QObject {
   // tenth of a second between them (force false: a statement's beat); a window that holds the
   // program's input (modal) takes the clicks waiting for it too.
   void letDraw(bool force);
+  void growToText();
   bool live() const { return Live || Cancellable; }
   qint64 lastDraw_ = -1;
   QString caption_, label1_, label2_;
