@@ -6,6 +6,7 @@
 // doubled (a twin with all his attendance, marks, reading, co-curriculum and fees), every layout
 // she prints reads as it read before, so every count, sum, average and chart of hers is of her
 // class alone.
+#include <QRegularExpression>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,12 @@
 Q_DECLARE_METATYPE(TRbLayoutEntry)
 
 namespace {
+// A report's text with the time of day it was printed at taken out: the prints compared are
+// minutes apart in a busy test run.
+QString WithoutClock(const QString& text) {
+  static const QRegularExpression clock(QStringLiteral("\\b\\d{1,2}:\\d{2}(:\\d{2})?( ?[AP]M)?\\b"));
+  return QString(text).replace(clock, QStringLiteral("hh:mm"));
+}
 // The name every pupil of another class, and every parent with no child in 4A, carries.
 const QString kOther = QStringLiteral("Zzlain");
 }  // namespace
@@ -150,7 +157,7 @@ class tst_ClassLimitedPrint : public QObject {
     ++printed_;
     if (printed.Rep) walked_ << printed.Rep->objectName().toUpper();
     QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
-    const QString text = qvtest::RenderedText(printed.Rep->ppReport.LastOutput());
+    const QString text = WithoutClock(qvtest::RenderedText(printed.Rep->ppReport.LastOutput()));
     before_.insert(QString::fromLatin1(QTest::currentDataTag()), text);
     const qsizetype at = text.indexOf(kOther);
     QVERIFY2(at < 0, qPrintable(QStringLiteral("prints another class's: ") + text.mid(std::max<qsizetype>(0, at - 300), 600)));
@@ -174,7 +181,7 @@ class tst_ClassLimitedPrint : public QObject {
         s_.main(), formOfFolder_, layout, dir.filePath(QStringLiteral("report.pdf")), [](TrepRbRep& rep) { rep.LimitClassChoices(); });
     limit(false);
     QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
-    const QString text = qvtest::RenderedText(printed.Rep->ppReport.LastOutput());
+    const QString text = WithoutClock(qvtest::RenderedText(printed.Rep->ppReport.LastOutput()));
     qsizetype at = 0;
     while (at < text.size() && at < seen->size() && text[at] == (*seen)[at]) ++at;
     QVERIFY2(text == *seen, qPrintable(QStringLiteral("another class's pupils change what she prints:\nbefore: ") +
