@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "MainOnSchool.h"
 #include "ShellTestUtil.h"
 #include "framework/FormFuc.h"
 #include "shell/FormRegistry.h"
@@ -63,30 +64,6 @@ void clickAt(QPoint global) {
   QTest::qWait(400);
 }
 
-// The main window on a school, a supervisor logged in.
-struct StackedMain {
-  qvtest::School school{qvtest::School::RecordMessages};
-  std::unique_ptr<TfrmMain> main;
-  bool Make() {
-    if (!school.Create("stack.fdb")) return false;
-    main = std::make_unique<TfrmMain>();
-    school.db->Configure(main->db());
-    main->db().Connect();
-    SysMem->CompanyName = QStringLiteral("SK Taman");
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    main->MainModule()->Session = SysMem->Session();
-    main->SecurityDlg()->ApplyMenuRights(false);
-    return true;
-  }
-  ~StackedMain() {
-    if (main) {
-      CloseAllForms(false);
-      main->db().Disconnect();
-    }
-    main.reset();
-  }
-};
 
 }  // namespace
 
@@ -106,8 +83,8 @@ class tst_WindowStack : public QObject {
   // Two windows opened from the menu open below the strip and stay in front of the main window
   // after a click on its status bar, on a tool bar button (Language) and on its title bar.
   void windowsStayInFrontOfTheMainWindow() {
-    StackedMain s;
-    QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    qvtest::MainOnSchool s;
+    QVERIFY2(s.Make("stack.fdb"), qPrintable(qvtest::FbTestDb::SkipReason()));
     TfrmMain& main = *s.main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "MainOnSchool.h"
 #include "ShellTestUtil.h"
 #include "framework/FormFuc.h"
 #include "framework/Translat.h"
@@ -27,33 +28,6 @@
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
-namespace {
-// The main window on a school, a supervisor logged in (as after the login at start-up).
-struct MainOnSchool {
-  qvtest::School school{qvtest::School::RecordMessages};
-  std::unique_ptr<TfrmMain> main;
-  bool Make() {
-    if (!school.Create("main.fdb")) return false;
-    main = std::make_unique<TfrmMain>();
-    school.db->Configure(main->db());
-    main->db().Connect();
-    SysMem->CompanyName = QStringLiteral("SK Taman");
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    main->MainModule()->Session = SysMem->Session();
-    main->SecurityDlg()->ApplyMenuRights(false);
-    return true;
-  }
-  ~MainOnSchool() {
-    if (main) {
-      CloseAllForms(false);
-      main->db().Disconnect();
-    }
-    main.reset();
-  }
-};
-}  // namespace
-
 class tst_kdMain : public QObject {
   Q_OBJECT
 
@@ -63,7 +37,7 @@ class tst_kdMain : public QObject {
   // finds it disabled, and the command itself still says "Access Denied !"; after the logout it is
   // disabled.
   void honourButtonAsksTheRight() {
-    MainOnSchool m;
+    qvtest::MainOnSchool m;
     QVERIFY2(m.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     RegisterFormClass(QStringLiteral("frmCcHnr"), [](TdmMain&, QWidget* owner) -> QWidget* {
       auto* w = new QWidget(owner, Qt::Window);
@@ -112,7 +86,7 @@ class tst_kdMain : public QObject {
     QFETCH(QString, user);
     QFETCH(bool, supervisor);
     QFETCH(QStringList, granted);
-    MainOnSchool m;
+    qvtest::MainOnSchool m;
     QVERIFY2(m.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     // Windows of the modules stand in registered, so their items and buttons can be offered.
     const QStringList stand = {"frmStu", "frmTch", "frmClass", "frmMark", "frmAbsent", "frmComen", "frmGrow", "frmCcHnr"};
@@ -173,7 +147,7 @@ class tst_kdMain : public QObject {
   // A window opened from the menu belongs to the main window, so clicking the main window leaves
   // it above; the modal windows too.
   void windowsBelongToTheMainWindow() {
-    MainOnSchool s;
+    qvtest::MainOnSchool s;
     QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     s.main->RunMenuItem("frmHDay");
     QWidget* w = FindFormByName("frmHDay");
@@ -198,7 +172,7 @@ class tst_kdMain : public QObject {
   // window keeps the program's own picture instead of turning black, at start and when the
   // configuration closes; a picture of the user's is shown in its style.
   void backgroundWithoutPicture() {
-    MainOnSchool s;
+    qvtest::MainOnSchool s;
     QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     QVERIFY(s.main->Background()->HasPicture());  // the default name, no such file: our own
     qvtest::OnNextModal([](QWidget* w) {
