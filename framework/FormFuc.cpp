@@ -277,14 +277,18 @@ void PlaceInMainWorkArea(QWidget* form) {
   // The form's frame counts, also before it is shown (as the window manager framed the others).
   const QMargins frameOf = WindowFrame(form);
   const int extra = frameOf.top() + frameOf.bottom();
-  // Below the main window's strip of menu and bars, which stays in sight; a main window that
-  // spans the screen has its work area (the central widget) below its menu and tool bars.
-  if (frame.height() > avail.height() / 2)
-    if (const std::optional<int> work = mainWorkAreaTop(form)) top = *work + 1;
-  // A window taller than the room there is made lower (never starting below half the screen).
-  top = std::min(top, avail.top() + avail.height() / 2 + 1);
-  if (top + form->height() + extra > bottom)
-    form->resize(form->width(), std::max(form->minimumHeight(), bottom - top - extra));
+  // Below the main window's strip of menu and bars at the top of the screen, which stays in
+  // sight; a main window that spans the screen has its work area (the central widget) below its
+  // menu and tool bars. A window taller than the room there is made lower (never starting below
+  // half the screen).
+  const bool strip = frame.height() <= avail.height() / 2 && frame.top() <= avail.top() + 1;
+  const std::optional<int> work = frame.height() > avail.height() / 2 ? mainWorkAreaTop(form) : std::nullopt;
+  if (strip || work) {
+    if (work) top = *work + 1;
+    top = std::min(top, avail.top() + avail.height() / 2 + 1);
+    if (top + form->height() + extra > bottom)
+      form->resize(form->width(), std::max(form->minimumHeight(), bottom - top - extra));
+  }
   const int width = form->width() + frameOf.left() + frameOf.right();
   const int height = form->height() + extra;
   const int left = geo.x() + (geo.width() - width) / 2;
