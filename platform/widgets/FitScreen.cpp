@@ -168,9 +168,12 @@ QPoint insideOffset(const QWidget* w) {
 }  // namespace
 
 void MoveFrameTo(QWidget* window, QPoint topLeft) {
-  // A window not made yet is moved by its frame; a made one by its inside, which goes the frame's
-  // width and title bar below the frame's corner.
-  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window) || window->frameGeometry() != window->geometry()) {
+  // A window not made yet is moved by its frame. A made one is moved by its inside, which goes the
+  // frame's width and title bar below the frame's corner: a framed window moved by its frame
+  // (QWidget::move) goes to the window system as the inside's place where the window manager
+  // keeps the window's own place (static gravity, as openbox does), which leaves the title bar
+  // above the screen.
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window)) {
     if (window->pos() != topLeft) window->move(topLeft);
     return;
   }
@@ -179,8 +182,7 @@ void MoveFrameTo(QWidget* window, QPoint topLeft) {
 }
 
 QPoint FramePosition(const QWidget* window) {
-  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window) || window->frameGeometry() != window->geometry())
-    return window->pos();
+  if (!window->testAttribute(Qt::WA_WState_Created) || hasNoFrame(window)) return window->pos();
   return window->geometry().topLeft() - insideOffset(window);
 }
 

@@ -24,9 +24,6 @@
 
 namespace {
 
-// The window with its frame, as the window system tells it.
-QRect framed(const QWidget* w) { return w->geometry().marginsAdded(w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins()); }
-
 QString runTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
@@ -36,6 +33,32 @@ QString runTool(const QString& program, const QStringList& args) {
     return {};
   }
   return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Where the X server has a window (not where the program believes it asked for it to go, which
+// the window manager may not have done), in the program's pixels.
+QRect inside(const QWidget* w) {
+  const QString out = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w->winId())});
+  const auto value = [&](const char* label) {
+    const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+    const QRegularExpressionMatch m = re.match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -100000;
+  };
+  const qreal ratio = w->devicePixelRatioF();
+  return QRect(qRound(value("Absolute upper-left X") / ratio), qRound(value("Absolute upper-left Y") / ratio),
+               qRound(value("Width") / ratio), qRound(value("Height") / ratio));
+}
+
+// The window with the frame the window manager gave it (its borders and title bar, as it tells
+// them on the window).
+QRect framed(const QWidget* w) {
+  const QString out = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+  static const QRegularExpression four(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+  const QRegularExpressionMatch m = four.match(out);
+  const qreal ratio = w->devicePixelRatioF();
+  const auto side = [&](int i) { return m.hasMatch() ? qRound(m.captured(i).toInt() / ratio) : 0; };
+  // (left, right, top, bottom)
+  return inside(w).marginsAdded(QMargins(side(1), side(3), side(2), side(4)));
 }
 
 // A window manager looks after the display (it names its window on the root window).
@@ -89,7 +112,7 @@ class tst_WindowStack : public QObject {
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     // Framed by the window manager, then placed again at the top.
-    QVERIFY(QTest::qWaitFor([&] { return framed(&main) != main.geometry(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return framed(&main) != inside(&main); }, 5000));
     const QRect avail = main.screen()->availableGeometry();
     QVERIFY(QTest::qWaitFor([&] { return framed(&main).topLeft() == avail.topLeft(); }, 3000));
     QCOMPARE(main.height(), main.StripHeight());
@@ -97,9 +120,16 @@ class tst_WindowStack : public QObject {
     QCOMPARE(framed(&main).width(), avail.width());
     QVERIFY2(framed(&main).height() < avail.height() / 3, qPrintable(QString::number(framed(&main).height())));
     QWidget* bg = main.Background();
-    QVERIFY(QTest::qWaitFor([&] { return bg->isVisible() && bg->geometry().top() == framed(&main).bottom() + 1; }, 3000));
-    QCOMPARE(bg->geometry().bottom(), avail.bottom());
-    QCOMPARE(bg->geometry().width(), avail.width());
+    QVERIFY(QTest::qWaitFor([&] { return bg->isVisible() && inside(bg).top() == framed(&main).bottom() + 1; }, 3000));
+    QCOMPARE(inside(bg).bottom(), avail.bottom());
+    QCOMPARE(inside(bg).width(), avail.width());
+    // Moved by the window manager so that its title bar is above the screen (as openbox does with a
+    // window placed by its inside before it was framed): it goes back to the top, whole.
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(main.winId()),
+                                        QStringLiteral("0"), QStringLiteral("0")});
+    QVERIFY2(QTest::qWaitFor([&] { return framed(&main).topLeft() == avail.topLeft(); }, 3000),
+             qPrintable(QStringLiteral("the main window framed at %1,%2").arg(framed(&main).x()).arg(framed(&main).y())));
+    QVERIFY(QTest::qWaitFor([&] { return inside(bg).top() == framed(&main).bottom() + 1; }, 3000));
 
     s.main->RunMenuItem("frmHDay");
     s.main->RunMenuItem("frmTblRace");
@@ -107,7 +137,7 @@ class tst_WindowStack : public QObject {
     for (QWidget* w : opened) {
       QVERIFY(w);
       QVERIFY(QTest::qWaitForWindowExposed(w));
-      QVERIFY(QTest::qWaitFor([&] { return framed(w) != w->geometry(); }, 5000));
+      QVERIFY(QTest::qWaitFor([&] { return framed(w) != inside(w); }, 5000));
     }
     QTest::qWait(300);
     for (QWidget* w : opened) {
@@ -140,7 +170,7 @@ class tst_WindowStack : public QObject {
     QToolButton* lang = main.ToolButton(QStringLiteral("tBtnLang"));
     clickAt(lang->mapToGlobal(lang->rect().center()));
     QCOMPARE(inFront(QStringLiteral("Language button")), QString());
-    clickAt(QPoint(framed(&main).center().x(), framed(&main).top() + (main.geometry().top() - framed(&main).top()) / 2));
+    clickAt(QPoint(framed(&main).center().x(), framed(&main).top() + (inside(&main).top() - framed(&main).top()) / 2));
     QCOMPARE(inFront(QStringLiteral("title bar")), QString());
     clickAt(bg->geometry().bottomRight() - QPoint(5, 5));
     QCOMPARE(inFront(QStringLiteral("background")), QString());
@@ -152,7 +182,7 @@ class tst_WindowStack : public QObject {
     const int before = main.height();
     s.main->MenuItem("mniToolbar")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return main.height() < before && main.height() == main.StripHeight(); }, 3000));
-    QVERIFY(QTest::qWaitFor([&] { return bg->geometry().top() == framed(&main).bottom() + 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return inside(bg).top() == framed(&main).bottom() + 1; }, 3000));
     s.main->MenuItem("mniToolbar")->trigger();
     QVERIFY(QTest::qWaitFor([&] { return main.height() == before; }, 3000));
   }
