@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ChgPass.h"
+#include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 #include "framework/SysMems.h"
@@ -153,7 +154,10 @@ bool LoginUser(DbConnection& connection) {
     TLoginEntry entry;
     entry.Hint = hint;
     if (!prompt.Ask(entry)) return false;
-    const TLoginResult login = CheckLogin(connection, entry.Name, entry.Password.trimmed());
+    // A database that cannot be read now (the connection lost, a server that does not answer) is
+    // told, and the Login window comes back: the next attempt connects again.
+    TLoginResult login;
+    if (!qv::widgets::Guarded([&] { login = CheckLogin(connection, entry.Name, entry.Password.trimmed()); })) continue;
     const QString accepted = login.UserCode;
     const bool service = login.Service, supervisor = login.Supervisor;
     if (accepted.isEmpty()) {

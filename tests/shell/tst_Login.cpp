@@ -316,6 +316,8 @@ class tst_Login : public QObject {
   void accountLogin_data();
   void accountLogin();
   void connectedUsers_data();
+  void lostConnectionAsksAgain_data();
+  void lostConnectionAsksAgain();
   void connectedUsers();
 
   // A second program holding the user's lock file refuses the login and keeps the previous user;
@@ -485,6 +487,36 @@ void tst_Login::accountLogin() {
     QVERIFY(!SysMem->Supervisor);
   }
   QCOMPARE(conn->Scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+}
+
+// The connection lost at the Login window (the server restarted, the network dropped): the clerk
+// is told and asked again, and the next attempt connects again and logs in.
+void tst_Login::lostConnectionAsksAgain_data() { qvtest::AddDbModes(); }
+void tst_Login::lostConnectionAsksAgain() {
+  QV_TEST_DB(server);
+  auto conn = server->Connect();
+  shelltest::CreateTables(*conn, {QStringLiteral("Users")});
+  conn->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('GURU', 'Guru', ?, 0, '')",
+                        {db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'GURU'")});
+  const QVariant id = conn->Scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+  auto other = server->Connect();
+  // The connection is lost while the Login window is open (after it read what it shows).
+  int asked = 0;
+  SetLoginPromptHook([&](const QString&, int, TLoginEntry& e) {
+    if (++asked > 2) return false;
+    if (asked == 1) other->ExecuteNonQuery("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id});
+    e.Name = "GURU";
+    e.Password = "rahsia";
+    return true;
+  });
+  const auto unhook = qScopeGuard([] { SetLoginPromptHook({}); });
+  shelltest::MessageRecorder msgs;
+  SysMem->UserCode = "BEFORE";
+  QVERIFY(LoginUser(*conn));
+  QCOMPARE(asked, 2);
+  QCOMPARE(msgs.Texts.size(), 1);
+  QVERIFY2(msgs.Texts.first().startsWith("The connection to the database was lost."), qPrintable(msgs.Texts.first()));
+  QCOMPARE(SysMem->UserCode, QString("GURU"));
 }
 
 // Connected users: the held lock files, and on a server also the attachments of programs that
