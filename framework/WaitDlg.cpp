@@ -3,16 +3,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/core/Errors.h"
 #include "platform/widgets/MsgDlg.h"
@@ -70,9 +76,7 @@ TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
   picture->addStretch();
   lay->addLayout(picture, 1);
   lay->addWidget(paBtns);
-  setFixedSize(150, 80);
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->geometry().center() - QPoint(75, 40));
+  fitSize();
   timer_ = new QTimer(this);
   timer_->setInterval(60);
   connect(timer_, &QTimer::timeout, this, &TfrmWaitDlg::tick);
@@ -106,8 +110,9 @@ void TfrmWaitDlg::tick() {
 
 void TfrmWaitDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  // Sized again once the window's texts are in the user's language.
-  if (!lblWhat->isHidden()) QTimer::singleShot(0, this, &TfrmWaitDlg::fitSize);
+  // Sized again once the window's title and text are in the user's language.
+  fitSize();
+  QTimer::singleShot(0, this, &TfrmWaitDlg::fitSize);
   tick();
   timer_->start();
 }
@@ -149,13 +154,42 @@ void TfrmWaitDlg::SetWaitText(const QString& text) {
   fitSize();
 }
 
+int TfrmWaitDlg::TitleWidth(const QString& title) {
+  // The window manager draws the title in a font of its own, most often bold: measured in the
+  // larger of the application's font and the title font, bold, with room for the frame's icon and
+  // buttons (about a title line's height each, four of them) and its padding.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  if (QApplication::font().pointSizeF() > font.pointSizeF()) font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics fm(font);
+  return fm.horizontalAdvance(title) + 4 * (fm.height() + 6) + 16;
+}
+
 void TfrmWaitDlg::fitSize() {
-  const int width = !lblWhat->isHidden() ? std::max(150, std::min(360, lblWhat->fontMetrics().horizontalAdvance(lblWhat->text()) + 24)) : 150;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  // The window manager's frame around it, once it has one.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  constexpr int kMargins = 8, kPadding = 24, kWrapAt = 360;
+  int width = std::max(150, TitleWidth(windowTitle()));
+  if (!lblWhat->isHidden()) {
+    // The text on one line up to a width, wrapped at its words beyond it; a word is never cut.
+    const QFontMetrics fm(lblWhat->font());
+    int widestWord = 0;
+    for (const QString& word : lblWhat->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      widestWord = std::max(widestWord, fm.horizontalAdvance(word));
+    width = std::max({width, std::min(kWrapAt, fm.horizontalAdvance(lblWhat->text()) + kPadding), widestWord + kPadding});
+  }
+  width = std::min(width, area.width() - frame.width());
   int height = 80;
-  if (!lblWhat->isHidden()) height += lblWhat->heightForWidth(width - 8) + 4;
+  if (!lblWhat->isHidden()) height += lblWhat->heightForWidth(width - kMargins) + 4;
   if (!btnCancel->isHidden()) height += btnCancel->sizeHint().height() + 4;
+  height = std::min(height, area.height() - frame.height());
   setFixedSize(width, height);
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - QPoint(width / 2, height / 2));
+  // Centred, and wholly on the screen also when as wide or as tall as it.
+  const QSize outer = QSize(width, height) + frame;
+  move(std::clamp(area.left() + (area.width() - outer.width()) / 2, area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+       std::clamp(area.top() + (area.height() - outer.height()) / 2, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
 }
 
 void TfrmWaitDlg::Pulse(bool force) {

@@ -47,6 +47,9 @@ class TfrmWaitDlg : public QDialog {
   // tenth of a second (every time with force); throws EAbort (the silent stop) once Cancel was
   // pressed.
   void Pulse(bool force = false);
+  // The width a window needs for its title to read whole in the window manager's frame, beside
+  // the frame's icon and buttons.
+  static int TitleWidth(const QString& title);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -55,6 +58,8 @@ class TfrmWaitDlg : public QDialog {
 
  private:
   void enableOthers();
+  // Wide enough for its title and its words (never a word cut), on one line up to a width and
+  // wrapped beyond it, never wider or taller than the screen; centred on it.
   void fitSize();
   void tick();
   QPointer<QWidget> previousActive_;

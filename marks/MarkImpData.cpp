@@ -169,14 +169,20 @@ QString TMarkImport::ReadAs() const {
 }
 
 QString TMarkImport::CompletionMessage() const {
+  const QString counts =
+      declined_ ? QStringLiteral("\nRows stored: 0 (you chose not to overwrite the sheet stored already).\n"
+                                 "Rows kept: %1 (those stored already, which you chose to keep: each student keeps the "
+                                 "mark he had).\nRows of the file not imported: %2.")
+                      .arg(kept_)
+                      .arg(fileRows_)
+                : QStringLiteral("\nRows stored: %1.\nRows refused: %2 (listed; each student keeps the mark he had).\n"
+                                 "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
+                      .arg(imported_)
+                      .arg(refused_)
+                      .arg(kept_);
   return (errors_.isEmpty() ? QStringLiteral("Import Completed. No Error Found.")
                             : QStringLiteral("Import Completed. List Shows Error Detected.")) +
-         QStringLiteral("\nRows stored: %1.\nRows refused: %2 (listed; each student keeps the mark he had).\n"
-                        "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
-             .arg(imported_)
-             .arg(refused_)
-             .arg(kept_) +
-         (ReadAs().isEmpty() ? QString() : u'\n' + ReadAs());
+         counts + (ReadAs().isEmpty() ? QString() : u'\n' + ReadAs());
 }
 
 QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
@@ -353,6 +359,8 @@ void TMarkImport::Import() {
   imported_ = 0;
   refused_ = 0;
   kept_ = 0;
+  declined_ = false;
+  fileRows_ = int(rows_.size());
   const TMarkSheetTitle t = TMarkSheetTitle::Parse(title_);
   RequireClassRights(db_, session_, t.Class, t.Subject);
   RequireTestOpen(db_, t.Standard(), t.TestNo);
@@ -368,13 +376,15 @@ void TMarkImport::Import() {
                             QStringLiteral("; Test# ") + QString::number(t.TestNo);
   const bool stored = sheetStored(t);
   QList<Line> lines = stored ? storedLines(t) : QList<Line>();
+  const int storedCount = int(lines.size());
   const int changed = merge(lines, accepted);
   // Only a file that changes a line asks to overwrite the stored sheet: one that changes nothing
   // (the sheet exported and imported back as it was) leaves it alone.
   if (changed > 0 && stored &&
       !(OnConfirmOverwrite && OnConfirmOverwrite(sheetName + QStringLiteral(" Already Exists ! Overwrite?")))) {
     errors_ << sheetName + QStringLiteral(" Already Exists !");
-    kept_ = int(rows_.size());
+    declined_ = true;
+    kept_ = storedCount;
     TransactionGuard tx(db_);
     writeMarkLog();
     tx.Commit();

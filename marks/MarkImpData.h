@@ -94,14 +94,18 @@ class TMarkImport {
   void Import();
   const QStringList& ErrorLines() const { return errors_; }
   // "Import Completed. List Shows Error Detected." or "Import Completed. No Error Found.", with
-  // the rows stored, refused and kept, and how the file was read.
+  // what became of the rows and how the file was read: the rows stored, refused and kept; or,
+  // when the user chose to keep the stored sheet, that nothing was stored, the sheet's lines kept
+  // and the file's rows not imported.
   QString CompletionMessage() const;
   // The file's rows, by what the last import did with them: those that changed a student's line,
   // those refused (listed), and those that left his line as it was (blank cells, the values
-  // stored already, or a stored sheet the user chose to keep).
+  // stored already). When the user chose to keep the stored sheet (Declined), nothing is stored
+  // or refused and Kept is the number of the sheet's lines he kept.
   int Imported() const { return imported_; }
   int Refused() const { return refused_; }
   int Kept() const { return kept_; }
+  bool Declined() const { return declined_; }
 
  private:
   struct Accepted {
@@ -134,4 +138,6 @@ class TMarkImport {
   QList<TMarkImportRow> rows_;
   QStringList errors_;
   int imported_ = 0, refused_ = 0, kept_ = 0;
+  int fileRows_ = 0;  // the rows of the file the last import read
+  bool declined_ = false;
 };

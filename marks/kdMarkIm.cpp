@@ -136,12 +136,17 @@ void TfrmMarkImp::btnImportClick() {
   btnImport->hide();
   memoErrLog->clear();
   btnPrint->setEnabled(false);
-  imp_->OnConfirmOverwrite = [](const QString& question) { return AskYesNo(question); };
   const bool done = qv::widgets::Guarded([&] {
     qv::widgets::BusyCursor busy;
     TShowProgress shown(imp_->OnProgress, QStringLiteral("Import Entry"));
+    // The rows are checked before the question: their progress window is gone before it is asked.
+    imp_->OnConfirmOverwrite = [&shown](const QString& question) {
+      shown.Dialog().Close();
+      return AskYesNo(question);
+    };
     imp_->Import();
   });
+  imp_->OnConfirmOverwrite = nullptr;
   // Every import needs a new Connect.
   imp_->Disconnect();
   btnClose->setEnabled(true);

@@ -50,29 +50,26 @@ else
   fi
   export DISPLAY=":$number"
 fi
-answered=0
-for _ in $(seq 1 100); do
-  if xprop -root >/dev/null 2>&1; then answered=1; break; fi
-  sleep 0.1
-done
-if [ "$answered" != 1 ]; then
-  echo "openbox-run: the display $DISPLAY does not answer" >&2
-  sed -n 1,20p "$WORK/xvfb.log" >&2 || true
+# Asks every tenth of a second, ten seconds at most, until the command answers; else says what
+# did not come and shows the head of the log it left, and ends.
+await_answer() {
+  local failure=$1 log=$2
+  shift 2
+  for _ in $(seq 1 100); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  echo "openbox-run: $failure" >&2
+  sed -n 1,20p "$log" >&2 || true
   exit 1
-fi
+}
+# Whether a window manager manages the screen.
+wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+await_answer "the display $DISPLAY does not answer" "$WORK/xvfb.log" xprop -root
 # openbox with its installed configuration (a user's own is left out).
 XDG_CONFIG_HOME="$WORK/config" openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
-managed=0
-for _ in $(seq 1 100); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then managed=1; break; fi
-  sleep 0.1
-done
-if [ "$managed" != 1 ]; then
-  echo "openbox-run: openbox did not start on $DISPLAY" >&2
-  sed -n 1,20p "$WORK/openbox.log" >&2 || true
-  exit 1
-fi
+await_answer "openbox did not start on $DISPLAY" "$WORK/openbox.log" wm_manages
 export QT_QPA_PLATFORM=xcb
 status=0
 "$@" || status=$?

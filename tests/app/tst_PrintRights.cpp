@@ -98,6 +98,31 @@ class tst_PrintRights : public QObject {
     };
     rep.RawPrintHook = [&out](const QString&, const QString&, const QString&) { ++out.rawPrinted; };
   }
+  // A report window opened by a clerk granted `rights` on it alone, every output of it caught in
+  // the folder (none when it is not made).
+  std::unique_ptr<TrepRbRep> openGranted(const QString& form, int rights, Out& out, const QString& folder) {
+    exec(QStringLiteral("DELETE FROM UserRights"));
+    grant(form, rights);
+    std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+    if (!rep) return rep;
+    rep->setObjectName(form);
+    catchOutputs(*rep, out, folder);
+    return rep;
+  }
+  // The window's outputs let go again before it closes.
+  static void releaseOutputs(TrepRbRep& rep) {
+    rep.ppReport.PreviewHook = nullptr;
+    rep.ppReport.PrinterHook = nullptr;
+    rep.SaveDialogHook = nullptr;
+    rep.RawPrintHook = nullptr;
+  }
+  // Class 4A with one pupil, so a report that would print does not stop at "No record to print !".
+  void oneClassWithAPupil() {
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
+         {QDate(2026, 1, 5)});
+  }
+
   // The ways a clerk sends a report out: Preview, Print (to the printer, to a file, in text
   // mode), the print below the buttons, and the report engine asked directly.
   enum class Way { Preview, Printer, File, TextMode, BelowButtons, Engine };
@@ -361,24 +386,19 @@ class tst_PrintRights : public QObject {
   }
 
   void reportWindowsRefuseWithoutPrintRight() {
-    // Class 4A has pupils, so a report that would print does not stop at "No record to print !".
-    exec(QStringLiteral("DELETE FROM Student"));
-    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
-         {QDate(2026, 1, 5)});
+    oneClassWithAPupil();
     const QStringList reports = reportWindows();
     QVERIFY2(reports.size() >= 40, qPrintable(reports.join(u' ')));
     QTemporaryDir folder;
     QStringList faults;
     const Way ways[] = {Way::Preview, Way::Printer, Way::File, Way::TextMode, Way::BelowButtons, Way::Engine};
     for (const QString& form : reports) {
-      exec(QStringLiteral("DELETE FROM UserRights"));
-      grant(form, kAddEdit | 4);
-      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      Out opened;
+      std::unique_ptr<TrepRbRep> rep = openGranted(form, kAddEdit | 4, opened, folder.path());
       if (!rep) {
         faults << form + QStringLiteral(": not made");
         continue;
       }
-      rep->setObjectName(form);
       for (const Way way : ways) {
         Out out;
         catchOutputs(*rep, out, folder.path());
@@ -391,10 +411,7 @@ class tst_PrintRights : public QObject {
         if (!told)
           faults << QStringLiteral("%1 way %2 told: %3").arg(form).arg(int(way)).arg(msgs.Texts.join(u'|'));
       }
-      rep->ppReport.PreviewHook = nullptr;
-      rep->ppReport.PrinterHook = nullptr;
-      rep->SaveDialogHook = nullptr;
-      rep->RawPrintHook = nullptr;
+      releaseOutputs(*rep);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
@@ -409,19 +426,13 @@ class tst_PrintRights : public QObject {
   // reaches the screen, the printer and the file.
   void reportWindowsPrintWithPrintRight() {
     QFETCH(int, way);
-    exec(QStringLiteral("DELETE FROM Student"));
-    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
-         {QDate(2026, 1, 5)});
+    oneClassWithAPupil();
     QTemporaryDir folder;
     QStringList faults;
     for (const QString& form : reportWindows()) {
-      exec(QStringLiteral("DELETE FROM UserRights"));
-      grant(form, kAddEditPrint);
-      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
-      QVERIFY(rep);
-      rep->setObjectName(form);
       Out out;
-      catchOutputs(*rep, out, folder.path());
+      std::unique_ptr<TrepRbRep> rep = openGranted(form, kAddEditPrint, out, folder.path());
+      QVERIFY(rep);
       qvtest::MessageRecorder msgs;
       const bool printsHere = form == QLatin1String("repStuByClass");
       // Only the class listing is sent out: the other windows are stopped before the printer by
@@ -442,9 +453,7 @@ class tst_PrintRights : public QObject {
                                                         : QFile::exists(out.savedFile);
         if (!reached) faults << form + QStringLiteral(": nothing printed; ") + out.Text() + u' ' + msgs.Texts.join(u'|');
       }
-      rep->ppReport.PreviewHook = nullptr;
-      rep->ppReport.PrinterHook = nullptr;
-      rep->SaveDialogHook = nullptr;
+      releaseOutputs(*rep);
     }
     QFile::remove(QDir::temp().filePath(QStringLiteral("qv-printrights-discard.pdf")));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
@@ -454,20 +463,14 @@ class tst_PrintRights : public QObject {
   // pressed on the "Please Wait..." window while the report's data is gathered: nothing is
   // previewed, printed or written, and the clerk is told that the report stopped.
   void reportWindowsStopOnCancel() {
-    exec(QStringLiteral("DELETE FROM Student"));
-    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
-         {QDate(2026, 1, 5)});
+    oneClassWithAPupil();
     QTemporaryDir folder;
     QStringList faults, notGathered;
     int stopped = 0;
     for (const QString& form : reportWindows()) {
-      exec(QStringLiteral("DELETE FROM UserRights"));
-      grant(form, kAddEditPrint);
-      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
-      QVERIFY(rep);
-      rep->setObjectName(form);
       Out out;
-      catchOutputs(*rep, out, folder.path());
+      std::unique_ptr<TrepRbRep> rep = openGranted(form, kAddEditPrint, out, folder.path());
+      QVERIFY(rep);
       qvtest::MessageRecorder msgs;
       int presses = 0;
       {
@@ -483,10 +486,7 @@ class tst_PrintRights : public QObject {
         if (presses != 1 || !msgs.Texts.contains(TrepRbRep::ReportStoppedMessage))
           faults << QStringLiteral("%1: %2 presses, told %3").arg(form).arg(presses).arg(msgs.Texts.join(u'|'));
       }
-      rep->ppReport.PreviewHook = nullptr;
-      rep->ppReport.PrinterHook = nullptr;
-      rep->SaveDialogHook = nullptr;
-      rep->RawPrintHook = nullptr;
+      releaseOutputs(*rep);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     // The windows that print without gathering first (or stop before it, with nothing to print).

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLabel>
@@ -235,6 +237,54 @@ class tst_FormFuc : public QObject {
         for (char32_t c : text.toUcs4()) QVERIFY2(fm.inFontUcs4(c), qPrintable(QString::number(c, 16)));
         QVERIFY(!wait.imgAnimate->pixmap().isNull());
         QTest::qWait(70);
+      }
+    }
+  }
+
+  // The wait window reads whole: its title, in the bold title font a window manager draws, has
+  // room beside the frame's icon and buttons, also once made longer by a translation; its text
+  // shows every line, a long file name never cut; and it never goes beyond the screen.
+  void waitWindowReadsWhole() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto titleRoom = [](const QString& title) {
+      int room = 0;
+      for (QFont font : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        room = std::max(room, fm.horizontalAdvance(title) + 3 * fm.height());
+      }
+      return room;
+    };
+    auto onScreen = [&](const QWidget& w) { return screen.contains(w.frameGeometry()); };
+    {
+      TfrmWaitDlg wait;
+      wait.show();
+      QVERIFY2(wait.width() >= titleRoom(wait.windowTitle()), qPrintable(QString::number(wait.width())));
+      QVERIFY(onScreen(wait));
+      const QString translated = QStringLiteral("Sila Tunggu Sebentar, Data Sedang Dikumpulkan...");
+      wait.hide();
+      wait.setWindowTitle(translated);
+      wait.show();
+      QVERIFY2(wait.width() >= titleRoom(translated), qPrintable(QString::number(wait.width())));
+      QVERIFY(onScreen(wait));
+    }
+    const QString file = QStringLiteral("/home/clerk/Documents/Mark Sheets/2026/") +
+                         QStringLiteral("1ACH01-20261_Bahasa_Cina_Ujian_Pertama_Semester_Satu.xlsx");
+    const QString endless = QString(300, u'W');
+    for (const QString& text : {QStringLiteral("Preparing the report's pages"), QStringLiteral("Reading ") + file, endless}) {
+      TfrmWaitDlg wait;
+      wait.SetWaitText(text);
+      wait.show();
+      const QFontMetrics fm(wait.lblWhat->font());
+      int widest = 0;
+      for (const QString& word : text.split(u' ')) widest = std::max(widest, fm.horizontalAdvance(word));
+      QVERIFY2(onScreen(wait), qPrintable(text.left(20)));
+      QVERIFY2(wait.lblWhat->height() >= wait.lblWhat->heightForWidth(wait.lblWhat->width()), qPrintable(text.left(20)));
+      if (text == endless) {
+        QCOMPARE(wait.frameGeometry().width(), screen.width());  // as wide as it may be
+      } else {
+        QVERIFY2(wait.lblWhat->width() >= widest, qPrintable(text.left(20)));
+        QVERIFY(wait.width() >= titleRoom(wait.windowTitle()));
       }
     }
   }

@@ -265,19 +265,38 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(lines(subject), stored.isEmpty() ? QStringList() : QStringList{QStringLiteral("A001:1:") + stored});
   }
 
-  // Declining to replace a stored sheet keeps it as it was, lists the sheet and still records the
-  // file's range in MarkLog.
+  // Declining to replace a stored sheet keeps it as it was, lists the sheet, still records the
+  // file's range in MarkLog, and says that the lines stored were kept by choice and the file's
+  // rows not imported (not that they were blank or as stored).
   void decliningKeepsTheStoredSheet() {
     run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "60", ""}}));
     QStringList asked;
-    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "99", ""}}), false, &asked);
+    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "99", ""}, {"A004", 4, "", ""}}),
+                                false, &asked);
     QCOMPARE(asked, QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?"});
     QCOMPARE(imp.ErrorLines(), QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists !"});
+    QVERIFY(imp.Declined());
+    QCOMPARE((QList<int>{imp.Imported(), imp.Refused(), imp.Kept()}), (QList<int>{0, 0, 2}));
+    QCOMPARE(imp.CompletionMessage().section(u'\n', 0, 3),
+             QStringLiteral("Import Completed. List Shows Error Detected.\n"
+                            "Rows stored: 0 (you chose not to overwrite the sheet stored already).\n"
+                            "Rows kept: 2 (those stored already, which you chose to keep: each student keeps the mark he had).\n"
+                            "Rows of the file not imported: 2."));
     QCOMPARE(lines(), (QStringList{"A001:1:50:", "A002:2:60:"}));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkLog WHERE Description = ? AND sStuID = 'A001' AND eStuID = 'A001'"),
-                   {QStringLiteral("Class/Subject/Test#: 1ACH01-20051; Student ID from A001 to A001")}),
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkLog WHERE Description = ? AND sStuID = 'A001' AND eStuID = 'A004'"),
+                   {QStringLiteral("Class/Subject/Test#: 1ACH01-20051; Student ID from A001 to A004")}),
              1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+
+    // Yes to the same file: its rows are counted as ever, the blank row kept as blank.
+    const TMarkImport yes = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "99", ""}, {"A004", 4, "", ""}}));
+    QVERIFY(!yes.Declined());
+    QCOMPARE((QList<int>{yes.Imported(), yes.Refused(), yes.Kept()}), (QList<int>{1, 0, 1}));
+    QCOMPARE(yes.CompletionMessage().section(u'\n', 0, 3),
+             QStringLiteral("Import Completed. No Error Found.\nRows stored: 1.\n"
+                            "Rows refused: 0 (listed; each student keeps the mark he had).\n"
+                            "Rows kept: 1 (blank, or the same as stored: the mark stays as it was)."));
+    QCOMPARE(lines(), (QStringList{"A001:1:99:", "A002:2:60:"}));
   }
 
   // Overwriting a stored sheet (A001 50, A002 52, A004 72) changes only the lines the file

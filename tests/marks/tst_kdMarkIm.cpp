@@ -1,8 +1,10 @@
 // The window "Mark Sheet Import" on a real school: it opens from its form name as a dialog with
 // Import hidden and nothing to print; a file that cannot be read or has no rows is refused at
 // Connect; a connected sheet imports with its end message, lists the refused rows, offers the
-// printed list and needs a new Connect; the overwrite question is the window's; and the list
+// printed list and needs a new Connect; the overwrite question is the window's, asked with no
+// progress window on the screen, and its answer is told in the closing message; and the list
 // prints to PDF through "Data Integrity Check Error Log" without the print dialog.
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "framework/FormFuc.h"
+#include "framework/ProgressDlg.h"
 #include "framework/RbRepIO.h"
 #include "framework/kvMainDm.h"
 #include "marks/MarkExData.h"
@@ -85,6 +88,22 @@ class tst_kdMarkIm : public QObject {
         .arg(refused)
         .arg(kept)
         .arg(sheet);
+  }
+  // The closing message's counts when the clerk kept the stored sheet.
+  static QString keptCounts(int kept, int fileRows, const QString& sheet) {
+    return QStringLiteral("\nRows stored: 0 (you chose not to overwrite the sheet stored already).\n"
+                          "Rows kept: %1 (those stored already, which you chose to keep: each student keeps the mark he had).\n"
+                          "Rows of the file not imported: %2.\nSheet read: \"%3\" of %3.xlsx.")
+        .arg(kept)
+        .arg(fileRows)
+        .arg(sheet);
+  }
+  // The progress windows on the screen.
+  static QStringList progressShown() {
+    QStringList out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TfrmProgress*>(w) && w->isVisible()) out << w->windowTitle();
+    return out;
   }
   QString lastSheet() const { return QStringLiteral("1ACH01-2005%1").arg(files_); }
   // Where a refused value was read in the last sheet written.
@@ -199,8 +218,9 @@ class tst_kdMarkIm : public QObject {
     QVERIFY(import->isHidden());
   }
 
-  // The window asks before replacing a stored sheet: No keeps it and lists it; Yes replaces it
-  // and ends without an error.
+  // The window asks before replacing a stored sheet, its progress window gone from the screen
+  // before the question and the closing message: No keeps the sheet, lists it and says the lines
+  // stored were kept as chosen; Yes replaces it and ends without an error.
   void overwriteIsAsked() {
     auto f = open();
     QVERIFY(f);
@@ -210,19 +230,36 @@ class tst_kdMarkIm : public QObject {
       child<QPushButton>(*f, "btnImport")->click();
     };
     importOnce({{"A001", 1, "50", ""}, {"A002", 2, "60", ""}});
+    QStringList progressAtBox;
     msgs().Texts.clear();
-    msgs().Answer = [](const QString& text) {
+    msgs().Answer = [&](const QString& text) {
+      progressAtBox << progressShown();
       return text.endsWith(QLatin1StringView("Overwrite?")) ? QMessageBox::No : QMessageBox::Ok;
     };
-    importOnce({{"A001", 1, "99", ""}});
+    {
+      qvtest::ProgressWatch progress;
+      importOnce({{"A001", 1, "99", ""}});
+      QVERIFY(progress.shown.contains(QStringLiteral("Import Entry")));
+    }
     QCOMPARE(msgs().Texts, (QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?",
-                                        "Import Completed. List Shows Error Detected." + counts(0, 0, 1, lastSheet())}));
+                                        "Import Completed. List Shows Error Detected." + keptCounts(2, 1, lastSheet())}));
+    QCOMPARE(progressAtBox, QStringList());
     QCOMPARE(f->ErrorLines(), QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists !"});
     QCOMPARE(lines(), 2);
     msgs().Texts.clear();
+    msgs().Answer = [&](const QString&) {
+      progressAtBox << progressShown();
+      return QMessageBox::Yes;
+    };
+    {
+      qvtest::ProgressWatch progress;
+      importOnce({{"A001", 1, "99", ""}});
+      QVERIFY(progress.shown.contains(QStringLiteral("Import Entry")));
+    }
+    QCOMPARE(msgs().Texts, (QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?",
+                                        "Import Completed. No Error Found." + counts(1, 0, 0, lastSheet())}));
+    QCOMPARE(progressAtBox, QStringList());
     msgs().Answer = nullptr;
-    importOnce({{"A001", 1, "99", ""}});
-    QCOMPARE(msgs().Texts.last(), "Import Completed. No Error Found." + counts(1, 0, 0, lastSheet()));
     QVERIFY(!child<QPushButton>(*f, "btnPrint")->isEnabled());
     QCOMPARE(lines(), 2);  // A002, whom the file does not name, keeps his 60
     QCOMPARE(db().Scalar(QStringLiteral("SELECT Mark FROM MarkShD WHERE StuID = 'A001'")).toDouble(), 99.0);
