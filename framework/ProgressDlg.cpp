@@ -248,6 +248,12 @@ TShowProgress::TShowProgress(Callback& slot, const QString& caption) : slot_(slo
   slot_ = [this](int percent, const QString& text) { dlg_.SetStatus(text, percent); };
 }
 
+void TShowProgress::DrawWhileWorking() {
+  dlg_.Live = true;
+  pulse_.reset();  // (a pulse stands in for the one made before it: that one goes first)
+  pulse_ = std::make_unique<StatementPulse>([this] { dlg_.Pulse(); });
+}
+
 std::function<bool()> TShowProgress::CancelCheck() {
   dlg_.Cancellable = true;
   return [this] { return dlg_.CancelRequested(); };
@@ -259,6 +265,7 @@ void TShowProgress::StopOnCancel() {
     dlg_.SetStatus(text, percent);
     dlg_.Pulse();
   };
+  pulse_.reset();
   pulse_ = std::make_unique<StatementPulse>([this] { dlg_.Pulse(); }, [this] { dlg_.Pulse(true); });
 }
 

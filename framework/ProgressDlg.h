@@ -114,6 +114,9 @@ class TShowProgress {
   // transaction about to be committed is undone instead. The window owner catches EAbort and
   // says what was kept.
   void StopOnCancel();
+  // The window has no Cancel and the work waits long between its steps (on the backup program):
+  // the window is drawn as it comes up and now and then while the work runs.
+  void DrawWhileWorking();
   bool Cancelled() const { return dlg_.Cancelled(); }
   TProgressDlg& Dialog() { return dlg_; }
 

@@ -84,6 +84,7 @@ void TfrmBackup::btnBackupClick() {
   }
   const bool done = qv::widgets::Guarded([&] {
     TShowProgress shown(progress_, QStringLiteral("Compressing Data File"));
+    shown.DrawWhileWorking();
     InWords([&] { BackupToArchive(*main_.db, main_.Session, names, progress_); });
   });
   if (!done) return;

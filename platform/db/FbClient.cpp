@@ -21,6 +21,7 @@
 #include "Connection.h"
 #include "FbEngine.h"
 #include "FbShim.h"
+#include "StatementPulse.h"
 #include "FbWait.h"
 
 namespace {
@@ -123,7 +124,18 @@ class Service {
     QStringList lines;
     char request = isc_info_svc_line;
     std::vector<char> buf(16384);
+    // A progress window over the work is drawn while the service works. The service cannot be
+    // stopped: a Cancel heard meanwhile is raised once it has finished.
+    std::exception_ptr stopped;
+    const auto pulse = [&] {
+      try {
+        StatementPulse::Beat();
+      } catch (...) {
+        if (!stopped) stopped = std::current_exception();
+      }
+    };
     for (;;) {
+      pulse();
       ISC_STATUS_ARRAY status{};
       isc_service_query(status, &handle_, nullptr, 0, nullptr, 1, &request,
                         static_cast<unsigned short>(buf.size()), buf.data());
@@ -141,6 +153,7 @@ class Service {
       lines << QString::fromUtf8(buf.data() + 3, len);
       if (onLine) onLine(lines.last());
     }
+    if (stopped) std::rethrow_exception(stopped);
     return lines;
   }
   // Whether the service started last still works.

@@ -1,8 +1,8 @@
 #include "StatementPulse.h"
 
 namespace {
-StatementPulse* g_current = nullptr;
-bool g_beating = false;
+thread_local StatementPulse* g_current = nullptr;  // a pulse is its own thread's
+thread_local bool g_beating = false;
 
 struct Beating {
   Beating() { g_beating = true; }

@@ -1,6 +1,7 @@
 // The backup and restore windows: opened from their menu items, their names, their refusals and
 // their messages. What the backup and the restore do is tested with DbBackup.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <zip.h>
 
 #include "ShellTestUtil.h"
@@ -66,6 +68,23 @@ QStringList BackupUserCodes(DbConnection& db) {
   QSqlQuery q = db.Execute(QStringLiteral("SELECT TRIM(Code) FROM Users ORDER BY Code"));
   while (q.next()) codes << q.value(0).toString();
   return codes;
+}
+
+// Whether a gbak started by this program runs now.
+bool GbakRuns() {
+  const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+  for (const QString& pid : pids) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    // pid (comm) state ppid ...
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || !line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1).startsWith("gbak")) continue;
+    const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+    if (rest.size() > 1 && rest[1] == self) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -157,6 +176,36 @@ class tst_kbBackup : public QObject {
     w->btnBackup->click();
     QCOMPARE(school.msgs->Texts, QStringList({"File Already Exist!\n" + archive}));
     QVERIFY(w->isVisible());
+    delete w;
+  }
+
+  // The backup's progress window is drawn while the server's backup program works (never an empty
+  // frame): the program handles its events meanwhile.
+  void backupWindowIsDrawnWhileTheServerWorks() {
+    qvtest::School school{qvtest::School::RecordMessages};
+    if (!school.Create(QStringLiteral("server"), QStringLiteral("d.fdb"))) {
+      if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+      QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    }
+    TUserLockFile own;
+    OpenAsTheProgram(school, own);
+    QPointer<TfrmBackup> w = new TfrmBackup(*school.main);
+    w->edtDestDir->setText(ArchiveInBackupFolder(QStringLiteral("D.ZIP")));
+    w->show();
+    int heardWhileGbakRuns = 0, drawnWhileGbakRuns = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (!GbakRuns()) return;
+      ++heardWhileGbakRuns;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == QLatin1String("Compressing Data File")) ++drawnWhileGbakRuns;
+    });
+    tick.start(5);
+    w->btnBackup->click();
+    tick.stop();
+    QCOMPARE(school.msgs->Texts, QStringList({"Backup process completed ! "}));
+    QVERIFY2(heardWhileGbakRuns > 0, "no event was handled while the backup program ran");
+    QVERIFY(drawnWhileGbakRuns > 0);
     delete w;
   }
 
