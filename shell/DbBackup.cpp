@@ -80,12 +80,15 @@ QString IdleText(long long seconds) {
   return QStringLiteral("idle for %1 h %2 min").arg(seconds / 3600).arg((seconds % 3600) / 60);
 }
 
-// The file name of a client's program as the server tells it (a path of either kind).
-QString ProgramName(const QString& remoteProcess) {
-  return remoteProcess.mid(std::max(remoteProcess.lastIndexOf(u'/'), remoteProcess.lastIndexOf(u'\\')) + 1);
-}
-
 }  // namespace
+
+QString ProgramName(const QString& remoteProcess) {
+  QString name = remoteProcess.mid(std::max(remoteProcess.lastIndexOf(u'/'), remoteProcess.lastIndexOf(u'\\')) + 1);
+  // The program's file replaced while it ran (the package upgraded) is told with this mark.
+  static const QString replaced = QStringLiteral(" (deleted)");
+  if (name.endsWith(replaced)) name.chop(replaced.size());
+  return name;
+}
 
 TOtherConnections OtherConnections(DbConnection& db, const TSessionInfo& session) {
   TOtherConnections out;

@@ -86,6 +86,9 @@ struct TOtherConnections {
   bool Nobody() const { return LoggedIn.isEmpty() && Others.isEmpty(); }
 };
 TOtherConnections OtherConnections(DbConnection& db, const TSessionInfo& session);
+// The file name of a connection's program as the server tells it (a path of either kind; a
+// program whose file was replaced while it ran is the same program).
+QString ProgramName(const QString& remoteProcess);
 // The message of OthersLoggedInMessage for what was found ("" when nobody).
 QString OthersMessage(const TOtherConnections& found);
 // Ends the connections of this program that belong to no logged-in user, as they are now (a

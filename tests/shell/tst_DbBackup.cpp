@@ -706,6 +706,23 @@ class tst_DbBackup : public QObject {
     QTEST(names.Archive, "zip");
   }
 
+  // The program of a connection left on the server, as the server names it: a workstation whose
+  // program was upgraded while it ran is still this program (its connections can be ended).
+  void programOfAConnection_data() {
+    QTest::addColumn<QString>("remoteProcess");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("path") << "/usr/bin/quorvel" << "quorvel";
+    QTest::newRow("replaced while it ran") << "/usr/bin/quorvel (deleted)" << "quorvel";
+    QTest::newRow("a windows path") << "C:\\Tools\\isql.exe" << "isql.exe";
+    QTest::newRow("another tool") << "/usr/bin/isql-fb" << "isql-fb";
+    QTest::newRow("no path") << "gbak" << "gbak";
+    QTest::newRow("none") << "" << "";
+  }
+  void programOfAConnection() {
+    QFETCH(QString, remoteProcess);
+    QTEST(ProgramName(remoteProcess), "program");
+  }
+
   // A backup is one archive holding the backup file alone; restoring it brings the database back
   // to that moment, and the school is open again.
   void backupAndRestore_data() { qvtest::AddDbModes(); }
