@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdio>
 #include <exception>
 
@@ -289,6 +290,12 @@ void TfrmMain::placeStrip() {
   if (width() != w) resize(w, height());
   const int h = std::max(1, StripHeight());
   setFixedSize(w, h);
+  // A window made but not on the screen yet is placed once the window manager has put it there
+  // (it places a new window by what it was told before the show: a move sent in between is lost).
+  if (testAttribute(Qt::WA_WState_Created) && windowHandle() && !windowHandle()->isExposed()) {
+    placeBackground();
+    return;
+  }
   // (A window manager that keeps moving it elsewhere is let be after a few tries.)
   if (FramePosition(this) != avail.topLeft() && stripMoves_ < 5) {
     ++stripMoves_;
