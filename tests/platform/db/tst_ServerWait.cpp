@@ -605,6 +605,7 @@ class tst_ServerWait : public QObject {
       QMutex m;
       QList<FbWait::Purpose> purposes;
       QList<qint64> shownAfterMs;
+      QStringList servers;
     } seen;
     std::atomic<bool> stopConnect{true};
     FbWait::SetHandler([&](const FbWait::TWait& wait, const std::function<bool()>& waiting) {
@@ -612,6 +613,7 @@ class tst_ServerWait : public QObject {
         const QMutexLocker lock(&seen.m);
         seen.purposes << wait.purpose;
         seen.shownAfterMs << FbShim::SteadyMs() - wait.sinceMs;
+        seen.servers << wait.server;
       }
       if (wait.purpose == FbWait::Purpose::Connect && stopConnect) return true;
       while (waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -658,6 +660,7 @@ class tst_ServerWait : public QObject {
       const QMutexLocker lock(&seen.m);
       QCOMPARE(seen.purposes, (QList<FbWait::Purpose>{FbWait::Purpose::Read, FbWait::Purpose::Connect}));
       for (const qint64 ms : seen.shownAfterMs) QVERIFY2(ms >= 1000, qPrintable(QString::number(ms)));
+      QCOMPARE(seen.servers, QStringList(2, server.Host()));
     }
     QVERIFY2(said.contains(QStringLiteral("The database server %1 did not answer a new connection, and the wait for it "
                                           "was stopped")
