@@ -38,6 +38,8 @@ void TellOwnLockFolder(const FbEngine::TLockFolder& locks) {
 }
 
 int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
+  // A desktop without a session bus: the first window does not wait for a try to start one.
+  NoteMissingSessionBus();
   // Its notify() shows an error an event handler let escape, and the program goes on.
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Quorvel"));

@@ -69,6 +69,9 @@ QPointer<TfrmMain> frmMain;
 
 namespace {
 const QString kDefault = QStringLiteral("Default");
+// How long after the main window is made its background picture is loaded, when nothing asked for
+// it before: the start has shown the login by then.
+constexpr int kBackgroundLoadDelayMs = 300;
 
 // The commands of the main window itself (the other items open windows or run registered
 // commands).
@@ -192,7 +195,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   bg_->setAttribute(Qt::WA_ShowWithoutActivating);
   bg_->setProperty("NoTranslate", true);
   bg_->setEnabled(false);
-  ReloadBackground(true);
+  // The picture (decoding it takes about as long as making the rest of the window) is loaded a
+  // moment after the start is over and the program waits for the clerk, who types the login
+  // meanwhile; at the latest when the background shows.
+  backgroundPending_ = true;
+  QTimer::singleShot(kBackgroundLoadDelayMs, this, [this] { loadPendingBackground(); });
 
   // What the window itself keeps (the "loaded" step).
   {
@@ -435,7 +442,17 @@ void TfrmMain::buildStatusBar() {
   connect(statusBar(), &QStatusBar::messageChanged, hint, &QLabel::setText);
 }
 
+TBackgroundView* TfrmMain::Background() const {
+  const_cast<TfrmMain*>(this)->loadPendingBackground();
+  return bg_;
+}
+
+void TfrmMain::loadPendingBackground() {
+  if (backgroundPending_) ReloadBackground(true);
+}
+
 void TfrmMain::ReloadBackground(bool checkExists) {
+  backgroundPending_ = false;
   const TBackground b = TBackground::Read();
   // No picture of the user's (none named, or the default name with no such file): the program's
   // own picture, filling the window.
@@ -571,6 +588,7 @@ void TfrmMain::endProgram() {
 
 void TfrmMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  loadPendingBackground();
   stripMoves_ = 0;
   placeStrip();
   if (bg_ && !bg_->isVisible()) bg_->show();

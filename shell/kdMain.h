@@ -57,7 +57,8 @@ class TfrmMain : public QMainWindow {
   QAction* MenuItem(const QString& name) const;
   QToolButton* ToolButton(const QString& name) const;
   QToolBar* CoolBar() const { return toolBar_; }
-  TBackgroundView* Background() const { return bg_; }
+  // The background window, its picture loaded (see ReloadBackground).
+  TBackgroundView* Background() const;
   QLabel* StatusPanel(const QString& name) const;
   bool Terminating() const { return terminate_; }
   // Closes as Exit does, without asking before the school is disconnected: the program is told
@@ -76,6 +77,9 @@ class TfrmMain : public QMainWindow {
   // Runs a menu item's command as a click would.
   void RunMenuItem(const QString& name);
   bool MenuItemAvailable(const QAction* item) const;
+  // Loads the background picture of the settings (the program's own when none is named): at
+  // once, saying when a named file cannot be read; checkExists: quietly, the program's own
+  // picture in place of a named file that is missing or unreadable.
   void ReloadBackground(bool checkExists);
   void SetLanguage(int id);  // 0 English, 1 Chinese, 2 Malay
   // The height of the window's strip: its menu and its tool and status bars when shown.
@@ -98,6 +102,7 @@ class TfrmMain : public QMainWindow {
  private:
   void placeStrip();
   void placeBackground();
+  void loadPendingBackground();
   void buildToolBar();
   void buildStatusBar();
   void menuClick(QAction* item);
@@ -126,6 +131,7 @@ class TfrmMain : public QMainWindow {
   bool starting_ = true;
   bool noQuestion_ = false;
   bool loggedInByOpen_ = false;  // the open asked the login (to upgrade the school) already
+  bool backgroundPending_ = false;  // the picture of the start is still to be loaded
 };
 
 // The program was told to end by a signal: every dialog shown now or later (while `owner` lives)

@@ -105,7 +105,11 @@ bool SettingsStore::ReadBool(const QString& section, const QString& key, bool de
 }
 
 void SettingsStore::WriteString(const QString& section, const QString& key, const QString& value) {
-  s_->setValue(fullKey(section, key), value);
+  const QString name = fullKey(section, key);
+  // A value the file holds already is not written again: the file is written anew, and waited
+  // for on the disk, only for a change (the program's end writes back what it read at its start).
+  if (const QVariant held = s_->value(name); held.typeId() == QMetaType::QString && held.toString() == value) return;
+  s_->setValue(name, value);
   flush();
 }
 

@@ -26,7 +26,8 @@ QString UnescapeName(const QString& name);
 
 // A file of sections holding name=value pairs, with the reading and writing calls the system's
 // modules use. Every write is flushed at once, so another store object (or the next start)
-// reads it. With ownerOnly the file is kept readable by its owner alone (mode 0600).
+// reads it; a write of the value the file holds already leaves the file as it is. With ownerOnly
+// the file is kept readable by its owner alone (mode 0600).
 class SettingsStore {
  public:
   explicit SettingsStore(const QString& filePath, bool ownerOnly = false);

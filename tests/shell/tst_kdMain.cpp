@@ -215,6 +215,46 @@ class tst_kdMain : public QObject {
     QCOMPARE(s.main->Background()->Style(), 3);
   }
 
+  // The start does not wait for the background picture: the main window is made without it, the
+  // picture is loaded a moment later without anyone asking (the login is shown by then), and a
+  // picture chosen meanwhile is not put back by that load.
+  void backgroundLoadedAfterTheStart() {
+    qvtest::MainOnSchool s;
+    QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    {
+      TfrmMain next;
+      auto* view = next.findChild<TBackgroundView*>(QStringLiteral("bgImg"));
+      QVERIFY(view);
+      QVERIFY(!view->HasPicture());
+      QTRY_VERIFY(view->HasPicture());
+      QCOMPARE(view->Style(), 2);  // the program's own, filling the window
+    }
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("chosen.png");
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QVERIFY(img.save(picture));
+    {
+      TfrmMain next;
+      auto* view = next.findChild<TBackgroundView*>(QStringLiteral("bgImg"));
+      QVERIFY(view);
+      {
+        qv::settings::RegistryKey reg;
+        reg.WriteString("Default", "BackGroundImage", picture);
+        reg.WriteInteger("Default", "BackGroundImageStyle", 3);
+      }
+      next.ReloadBackground(false);
+      {
+        qv::settings::RegistryKey reg;
+        reg.WriteString("Default", "BackGroundImage", dir.filePath("gone.png"));
+        reg.WriteInteger("Default", "BackGroundImageStyle", 1);
+      }
+      QTest::qWait(700);  // past the load of the start
+      QVERIFY(view->HasPicture());
+      QCOMPARE(view->Style(), 3);
+    }
+  }
+
   // The language the clerk switches to is written at once, by the tool button and by the menu
   // item alike: a program killed or a power cut afterwards starts in it.
   void languageKeptWhenSwitched() {

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/TestRegistry.h"
@@ -27,6 +28,48 @@ class TestSettingsStore : public QObject {
     QCOMPARE(again.ReadSection("Company List"), QStringList{"SK Taman Melati"});
     QVERIFY(again.SectionExists("Company List"));
     QVERIFY(!again.SectionExists("Nothing"));
+  }
+
+  // The end of the program writes back the settings it read at its start: a value the file holds
+  // already leaves the file as it is (no new file put in its place, nothing waited for on the
+  // disk), whatever its kind; a changed value, and one that another store changed meanwhile, is
+  // written.
+  void unchangedValuesLeaveTheFile() {
+    const auto inode = [] {
+      struct stat st {};
+      return ::stat(QFile::encodeName(RegistryFilePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    {
+      RegistryKey reg;
+      reg.WriteString("Default", "ReportFont", "Arial");
+      reg.WriteInteger("Default", "FontSize", 8);
+      reg.WriteBool("Default", "ShowHint", true);
+      reg.WriteString("Default", "Empty", "");
+    }
+    const ino_t written = inode();
+    QVERIFY(written != 0);
+    {
+      RegistryKey reg;
+      reg.WriteString("Default", "ReportFont", "Arial");
+      reg.WriteInteger("Default", "FontSize", 8);
+      reg.WriteBool("Default", "ShowHint", true);
+      reg.WriteString("Default", "Empty", "");
+    }
+    QCOMPARE(inode(), written);
+    {
+      RegistryKey mine;
+      QCOMPARE(mine.ReadInteger("Default", "FontSize"), 8);
+      {
+        RegistryKey other;
+        other.WriteInteger("Default", "FontSize", 10);
+      }
+      mine.WriteInteger("Default", "FontSize", 8);
+      mine.WriteString("Default", "AddedEmpty", "");
+    }
+    QVERIFY(inode() != written);
+    RegistryKey again;
+    QCOMPARE(again.ReadInteger("Default", "FontSize"), 8);
+    QVERIFY(again.ValueExists("Default", "AddedEmpty"));
   }
 
   // Captions and "form\grid" subkeys hold slashes; each must stay one name.
