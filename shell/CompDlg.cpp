@@ -1,6 +1,7 @@
 #include "CompDlg.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -260,7 +261,11 @@ bool TCompDlg::DoOpen(bool createNew) {
 
 void TCompDlg::DoClose(bool closeForms) {
   if (OnBeforeClose) OnBeforeClose();
+  // A window with changes not saved asks first, and a save it is told to make is the clerk's.
   if (closeForms) CloseAllForms(false);
+  // What follows needs nothing of the server: one that does not answer is given up without a word.
+  std::optional<DbConnection::Closing> closing;
+  if (IB_Connection) closing.emplace(*IB_Connection);
   if (SysMem) {
     SysMem->CompanyName.clear();
     SysMem->DataPath.clear();

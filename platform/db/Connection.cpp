@@ -102,6 +102,21 @@ void DbConnection::SetLockTimeout(int seconds) {
   if (handle_) FbShim::SetLockTimeout(handle_, lockTimeout_);
 }
 
+DbConnection::Closing::Closing(DbConnection& c) : c_(c), unasked_(c) {
+  if (c_.closing_++ == 0 && c_.handle_ && c_.target_.IsRemote()) FbWait::SetClosing(c_.handle_, true);
+}
+
+DbConnection::Closing::~Closing() {
+  if (--c_.closing_ == 0 && c_.handle_) FbWait::SetClosing(c_.handle_, false);
+}
+
+void DbConnection::NoteGivenUp() {
+  if (!attachmentId_) return;
+  TServerRecords& r = Records();
+  const QMutexLocker lock(&r.m);
+  r.givenUp[target_.ToString()] << attachmentId_;
+}
+
 void DbConnection::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   if (handle_) FbShim::SetReadOnly(handle_, readOnly_);
@@ -246,8 +261,9 @@ void DbConnection::SetProgramLogin(const QString& userCode) {
     r.login = userCode;
     open = r.open.values();
   }
+  // A connection being closed keeps what it has: nothing more is asked of its server.
   for (DbConnection* c : open)
-    if (c->Connected()) c->ApplyProgramLogin();
+    if (c->Connected() && !c->IsClosing()) c->ApplyProgramLogin();
 }
 
 QString DbConnection::ProgramLogin() {
@@ -266,6 +282,9 @@ void DbConnection::Disconnect() {
   inTransaction_ = false;
   doomed_ = false;
   db.close();
+  // A close whose server did not answer was given up (FbWait::SetClosing): the server may still
+  // hold the connection.
+  if (handle_ && !lost_ && FbShim::TakeStopped(handle_).why != FbShim::StopReason::None) NoteGivenUp();
   ForgetHandle();
   TServerRecords& r = Records();
   const QMutexLocker lock(&r.m);
@@ -302,6 +321,8 @@ void DbConnection::Require() {
   StatementPulse::Beat();
   if (Connected()) return;
   if (!lost_) throw EDatabaseError(QStringLiteral("Database not connected"));
+  // A connection given up while it closes is not opened again for what is left of the close.
+  if (closing_ > 0) Abort();
   if (unasked_ == 0) return EnsureConnected();
   try {
     EnsureConnected();
@@ -430,11 +451,7 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
       lost_ = true;
       lostTransaction_ = inTransaction_;
       // The server may still hold the connection given up here: the next connection ends it.
-      if (attachmentId_) {
-        TServerRecords& r = Records();
-        const QMutexLocker lock(&r.m);
-        r.givenUp[target_.ToString()] << attachmentId_;
-      }
+      NoteGivenUp();
       DropAllStatements();
       // The driver keeps the handle of its open transaction across a close and would run the
       // next connection's statements in it: its rollback (which fails on the dead connection)

@@ -107,6 +107,25 @@ class DbConnection : public QObject {
     DbConnection& c_;
   };
 
+  // While one lives, the connection is being closed (the school closes, the program ends): nothing
+  // run on it is asked for by the clerk (as with Unasked), a call that waits on a server that does
+  // not answer is given up after FbWait::kClosingMs without the wait window, a connection given
+  // up is not opened again, and Disconnect gives up a server that does not answer its detach the
+  // same way. A connection given up so is ended on the server by the next connection made to the
+  // same database, as any given-up connection is.
+  class Closing {
+   public:
+    explicit Closing(DbConnection& c);
+    ~Closing();
+    Closing(const Closing&) = delete;
+    Closing& operator=(const Closing&) = delete;
+
+   private:
+    DbConnection& c_;
+    Unasked unasked_;
+  };
+  bool IsClosing() const { return closing_ > 0; }
+
   // The underlying QtSql connection (for QSqlQuery and the dataset layer).
   QSqlDatabase Database() const;
 
@@ -210,6 +229,10 @@ class DbConnection : public QObject {
   // Whether the statement running is part of a save (else a read), for the watchdog's thread.
   std::shared_ptr<std::atomic<bool>> saving_ = std::make_shared<std::atomic<bool>>(false);
   int unasked_ = 0;
+  int closing_ = 0;
+  // Notes the open connection as given up (the server may still hold it: the next connection
+  // ends it there).
+  void NoteGivenUp();
   bool trxReadOnly_ = false;  // the running transaction was started read-only
   // What a statement does: part of a save when it writes or runs in an explicit transaction.
   void NoteStatement(const QString& sql);

@@ -443,6 +443,19 @@ ISC_STATUS isc_attach_database(ISC_STATUS* status, short nameLength, const ISC_S
   return real(status, nameLength, name, db, dpbLength, dpb);
 }
 
+// A detach sends the server a last request and waits for its answer: on a watched attachment it is
+// noted as every other call is, so a server that does not answer it can be given up.
+ISC_STATUS isc_detach_database(ISC_STATUS* status, isc_db_handle* db) {
+  static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_db_handle*)>("isc_detach_database");
+  unsigned int watched = 0;
+  if (db && *db && watchedCount.load(std::memory_order_relaxed) > 0) {
+    QMutexLocker lock(&mutex());
+    if (watchedDbs().contains(static_cast<unsigned int>(*db))) watched = static_cast<unsigned int>(*db);
+  }
+  const CallMark mark(watched, FbShim::CallKind::Other);
+  return real(status, db);
+}
+
 ISC_STATUS isc_create_database(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name, isc_db_handle* db,
                                short dpbLength, const ISC_SCHAR* dpb, short type) {
   static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, short, const ISC_SCHAR*, isc_db_handle*, short,

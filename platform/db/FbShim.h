@@ -59,7 +59,7 @@ quint64 FetchCount();
 
 // Calls that wait on a database server. An attachment to a server is watched (SetWatched): while a
 // call on it runs (a statement prepared, run or fetched, a transaction started, committed or rolled
-// back, a statement let go), the call is noted with the moment it began, so that another thread
+// back, a statement let go, the connection detached), the call is noted with the moment it began, so that another thread
 // sees how long the server has kept it waiting (CurrentCall) and can stop the wait (StopCall): the
 // client library then closes its side of the connection, the call returns with a network error,
 // and the server rolls back what the connection had not committed.

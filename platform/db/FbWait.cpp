@@ -22,6 +22,7 @@ struct TState {
   QMutex m;
   QHash<unsigned int, TWatched> watched;
   QSet<unsigned int> attended;
+  QSet<unsigned int> closing;
   FbWait::Handler handler;
   bool running = false;
 };
@@ -98,11 +99,28 @@ void Attend(const FbShim::TCall& call) {
   while (SameCall(FbShim::CurrentCall(), call)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+// A call on a connection being closed that waits: given up without a word.
+void GiveUp(const FbShim::TCall& call) {
+  if (SameCall(FbShim::CurrentCall(), call)) FbShim::StopCall(call.db, call.kind, FbShim::StopReason::NoAnswer);
+  while (SameCall(FbShim::CurrentCall(), call)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 void Watchdog() {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const FbShim::TCall call = FbShim::CurrentCall();
-    if (call.db && FbShim::SteadyMs() - call.sinceMs >= qint64(showAfter.load()) * 1000) Attend(call);
+    if (!call.db) continue;
+    bool closing = false;
+    {
+      TState& s = State();
+      const QMutexLocker lock(&s.m);
+      closing = s.closing.contains(call.db);
+    }
+    const qint64 waited = FbShim::SteadyMs() - call.sinceMs;
+    if (closing && waited >= FbWait::kClosingMs)
+      GiveUp(call);
+    else if (!closing && waited >= qint64(showAfter.load()) * 1000)
+      Attend(call);
   }
 }
 
@@ -134,6 +152,16 @@ void Forget(unsigned int dbHandle) {
   TState& s = State();
   const QMutexLocker lock(&s.m);
   s.watched.remove(dbHandle);
+  s.closing.remove(dbHandle);
+}
+
+void SetClosing(unsigned int dbHandle, bool closing) {
+  TState& s = State();
+  const QMutexLocker lock(&s.m);
+  if (closing)
+    s.closing.insert(dbHandle);
+  else
+    s.closing.remove(dbHandle);
 }
 
 void SetAttended(unsigned int dbHandle, bool attended) {

@@ -52,6 +52,12 @@ void Forget(unsigned int dbHandle);
 // a new connection, is still given up.
 void SetAttended(unsigned int dbHandle, bool attended);
 
+// While closing, the connection is being closed (the school closes, the program ends) and nothing
+// run on it is needed any more: a call on it that waits kClosingMs is given up at once, without the
+// window and without asking the server for a new connection (StopReason::NoAnswer).
+inline constexpr int kClosingMs = 2000;
+void SetClosing(unsigned int dbHandle, bool closing);
+
 // The watchdog's limits (seconds), for tests; 0 restores the default.
 void SetLimits(int showAfter, int giveUp);
 int ShowAfterSeconds();

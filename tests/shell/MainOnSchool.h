@@ -14,8 +14,8 @@ namespace qvtest {
 struct MainOnSchool {
   qvtest::School school{qvtest::School::RecordMessages};
   std::unique_ptr<TfrmMain> main;
-  bool Make(const char* file = "main.fdb") {
-    if (!school.Create(file)) return false;
+  bool Make(const char* file = "main.fdb", FbTestDb::Mode mode = FbTestDb::Mode::Embedded) {
+    if (!school.Create(mode, QString::fromLatin1(file))) return false;
     main = std::make_unique<TfrmMain>();
     school.db->Configure(main->db());
     main->db().Connect();

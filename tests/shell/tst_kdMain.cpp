@@ -3,6 +3,7 @@
 // the dictionary like every other window's.
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QToolButton>
 
 #include "MainOnSchool.h"
@@ -25,7 +29,9 @@
 #include "shell/kdMenuDef.h"
 #include "shell/kvAbout.h"
 #include "tests/framework/FrmTestSupport.h"
+#include "platform/db/FbWait.h"
 #include "tests/support/School.h"
+#include "tests/support/StallingRelay.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_kdMain : public QObject {
@@ -143,6 +149,60 @@ class tst_kdMain : public QObject {
   void initTestCase() { RegisterShellForms(); }
   void init() { shelltest::ResetSettings(); }
   void cleanup() { SysMem = nullptr; }
+
+  // The school is closed (Exit answered Yes) while its server does not answer: the network stopped
+  // passing anything and the connections stay open. Nothing is asked of the server at that point,
+  // so the close neither waits for it nor shows its wait window or any word about reads or
+  // changes: the connection is given up within a few seconds, and ended on the server by the
+  // program's next connection once the server answers again.
+  void closeWhileTheServerDoesNotAnswer() {
+    if (!qvtest::FbTestDb::ServerConfigured()) QSKIP("no loopback Firebird server is configured");
+    qvtest::MainOnSchool s;
+    QVERIFY2(s.Make("main.fdb", qvtest::FbTestDb::Mode::Server), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = s.main->db();
+    DbTarget target = DbTarget::Parse(db.DatabaseName());
+    qvtest::TStallingRelay relay(target.port);
+    target.port = relay.Port();
+    db.Disconnect();
+    db.SetDatabaseName(target.ToString());
+    db.Connect();
+    // Logged in (its name kept with the connection on the server), a window of its open.
+    DbConnection::SetProgramLogin(SysMem->UserCode);
+    s.main->RunMenuItem("frmHDay");
+    QVERIFY(FindFormByName("frmHDay"));
+    const qint64 attachment = db.AttachmentId();
+    QVERIFY(attachment > 0);
+
+    std::atomic<int> waitsShown{0};
+    FbWait::SetHandler([&](const FbWait::TWait&, const std::function<bool()>& waiting) {
+      ++waitsShown;
+      while (waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return false;
+    });
+    const auto handlerBack = qScopeGuard([] { FbWait::SetHandler({}); });
+    s.school.msgs->Texts.clear();
+    relay.Stall(true);
+    QElapsedTimer closing;
+    closing.start();
+    s.main->close();
+    const qint64 tookMs = closing.elapsed();
+    QCOMPARE(s.school.msgs->Texts, QStringList{QStringLiteral("SK Taman Database Will Be Disconnected !")});
+    QCOMPARE(waitsShown.load(), 0);
+    QVERIFY(!db.Connected());
+    QVERIFY(!FindFormByName("frmHDay"));
+    // Given up, not waited for: well within the time a server that answers nothing is given (45 s).
+    QVERIFY2(tookMs < 10000, qPrintable(QString::number(tookMs)));
+    qInfo("the close took %lld ms", tookMs);
+    QVERIFY(DbConnection::GivenUpAttachments(target.ToString()).contains(attachment));
+
+    // The server answers again: the next connection ends the one given up.
+    relay.Stall(false);
+    db.Connect();
+    QVERIFY(DbConnection::GivenUpAttachments(target.ToString()).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {attachment}).toInt(),
+        0, 5000);
+  }
 
   // A window opened from the menu belongs to the main window, so clicking the main window leaves
   // it above; the modal windows too.
