@@ -1,5 +1,6 @@
 #include "RepCrdData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 #include "framework/CcMarks.h"
 #include "framework/General.h"
-#include "framework/PhotoFile.h"
 #include "framework/ResultCalc.h"
 #include "framework/StdSettings.h"
 #include "framework/YearMarks.h"
@@ -29,19 +29,132 @@ const char* const kRepCrdStudentColumns =
 
 namespace {
 
-// The name of one of a subject's lines, "<subject>_<kind><n><suffix>" (MA01_T3M), for a test or
-// period number of one digit.
-QString LineName(const QString& subject, char16_t kind, int n, char16_t suffix) {
+// "<head><n><tail>" (Duty2C, TOTAL_T3): a field of the card record that is one of several.
+QString Numbered(const char* head, int n, const char* tail = "") {
+  const QLatin1String h(head), t(tail);
   QString name;
-  name.reserve(subject.size() + 4);
-  name += subject;
-  name += u'_';
-  name += QChar(kind);
-  name += QChar(char16_t(u'0' + n));
-  name += QChar(suffix);
+  name.reserve(h.size() + 2 + t.size());
+  name += h;
+  if (n >= 0 && n <= 9) name += QChar(char16_t(u'0' + n));
+  else name += QString::number(n);
+  name += t;
   return name;
 }
+
+// "<a>/<b>": a position among a class's pupils, days present of the school days.
+QString Fraction(int a, int b) { return QString::number(a) + u'/' + QString::number(b); }
+
 const QString kAttendance = QStringLiteral("HADIR");
+
+// The name=value lines of a card's subjects (SubjStr): "<subject>_<kind><n><what>", kind T for a
+// test (n 1-6) or S for a period (n 1-3), what M the mark, G the grade, HM, LM and AM the
+// standard's highest, lowest and average marks. Kept a block per subject and handed to the card's
+// list in the order the list keeps its lines (which then need no sorting), and read back by
+// subject for the subject rows without a search of the list.
+class TSubjectLines {
+ public:
+  enum What { M, G, HM, LM, AM };
+  static constexpr int kPlaces = 9 * 5;
+  static int Place(char16_t kind, int n, What what) { return ((kind == u'T' ? 0 : 6) + n - 1) * 5 + what; }
+  // The whole line of a subject's place.
+  static QString Line(const QString& subject, int place, const QString& value) {
+    const QString& suffix = Suffixes()[std::size_t(place)];
+    QString line;
+    line.reserve(subject.size() + suffix.size() + 1 + value.size());
+    line += subject;
+    line += suffix;
+    line += u'=';
+    line += value;
+    return line;
+  }
+
+  void Add(const QString& subject, int place, const QString& value) { AddLine(subject, place, Line(subject, place, value)); }
+  // A line made already by Line().
+  void AddLine(const QString& subject, int place, const QString& line) {
+    TBlock* block = nullptr;
+    for (TBlock& b : blocks_)
+      if (b.Subject == subject) block = &b;
+      else if (b.Subject.compare(subject, Qt::CaseInsensitive) == 0) irregular_ = true;
+    if (!block) {
+      blocks_.emplace_back();
+      block = &blocks_.back();
+      block->Subject = subject;
+      block->Order = subject + u'_';
+    }
+    QString& kept = block->Lines[std::size_t(place)];
+    if (kept.isNull()) {
+      kept = line;
+    } else if (kept != line) {
+      // A line given twice with two values: both are lines of the list.
+      irregular_ = true;
+      extra_.append(line);
+    }
+  }
+
+  // The lines, written into the list.
+  void WriteTo(TNameValueList& lines) const {
+    std::vector<const TBlock*> sorted;
+    for (const TBlock& b : blocks_) sorted.push_back(&b);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TBlock* a, const TBlock* b) {
+      return QString::compare(a->Order, b->Order, Qt::CaseInsensitive) < 0;
+    });
+    for (const TBlock* b : sorted)
+      for (const int place : Order())
+        if (const QString& line = b->Lines[std::size_t(place)]; !line.isNull()) lines.AddLine(line);
+    for (const QString& line : extra_) lines.AddLine(line);
+  }
+
+  // The value of a subject's line as the list written gives it ("" when it has none).
+  QString Value(const QString& subject, int place, const TNameValueList& written) const {
+    const QString& suffix = Suffixes()[std::size_t(place)];
+    if (irregular_) return written.Value(subject + suffix);
+    for (const TBlock& b : blocks_)
+      if (b.Subject == subject) {
+        const QString& line = b.Lines[std::size_t(place)];
+        return line.isNull() ? QString() : line.mid(subject.size() + suffix.size() + 1);
+      }
+    return {};
+  }
+
+ private:
+  struct TBlock {
+    QString Subject;
+    QString Order;  // "<subject>_": the blocks are handed over in its order
+    std::array<QString, kPlaces> Lines;  // null: no line
+  };
+  // "_T1M" ... of each place.
+  static const std::array<QString, kPlaces>& Suffixes() {
+    static const std::array<QString, kPlaces> suffixes = [] {
+      std::array<QString, kPlaces> out;
+      static const char* const kWhat[] = {"M", "G", "HM", "LM", "AM"};
+      for (const char16_t kind : {u'T', u'S'})
+        for (int n = 1; n <= (kind == u'T' ? 6 : 3); ++n)
+          for (int w = 0; w < 5; ++w)
+            out[std::size_t(Place(kind, n, What(w)))] =
+                u'_' + QString(QChar(kind)) + QString::number(n) + QLatin1String(kWhat[w]);
+      return out;
+    }();
+    return suffixes;
+  }
+  // The places in the order the list keeps a subject's lines: the order it sorts them in.
+  static const std::array<int, kPlaces>& Order() {
+    static const std::array<int, kPlaces> order = [] {
+      TNameValueList probe;
+      for (int place = 0; place < kPlaces; ++place) probe.AddLine(Line(QStringLiteral("S"), place, {}));
+      std::array<int, kPlaces> out{};
+      std::size_t i = 0;
+      for (const QString& line : probe.Lines())
+        for (int place = 0; place < kPlaces; ++place)
+          if (line == Line(QStringLiteral("S"), place, {})) out[i++] = place;
+      return out;
+    }();
+    return order;
+  }
+
+  std::vector<TBlock> blocks_;  // in the order their subjects were first met
+  QStringList extra_;
+  bool irregular_ = false;  // subjects alike but for case, or a line given twice: the list is read instead
+};
 
 bool GradeOnlyListing(const QString& subject) {
   return subject == u"BERSIH" || subject == u"LAKU" || subject == u"GIGI";
@@ -319,10 +432,22 @@ TCardSources::TReading TCardSources::Reading(const QString& key, const QString& 
 }
 
 QByteArray TCardSources::Photo(const QString& key) const {
-  const QString file = ExistingPhotoFile(dataPath_, key);
-  if (file.isEmpty()) return {};
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  const QString code = key.trimmed();
+  if (code.isEmpty()) return {};
+  // The photo folder's names are read once, rather than the disk asked for each pupil's photo
+  // under both its names.
+  const QDir folder(QDir(dataPath_).filePath(QStringLiteral("Image")));
+  if (!images_) {
+    const QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    images_ = QSet<QString>(names.cbegin(), names.cend());
+  }
+  const QString base = CodeToFileName(code);
+  for (const QString& name : {base + QStringLiteral(".jpg"), base + QStringLiteral(".JPG")})
+    if (images_->contains(name)) {
+      QFile f(folder.filePath(name));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+  return {};
 }
 
 // ---- The card record
@@ -437,23 +562,37 @@ TRepCrdBuild TRepCrdBuilder::Build(const QList<TPrintedStudent>& students, const
   return build;
 }
 
-const QList<QPair<QString, QString>>& TRepCrdBuilder::figureLines(const QString& standard, const QString& subject,
-                                                                   bool tests) {
+const QList<QPair<int, QString>>& TRepCrdBuilder::figureLines(const QString& standard, const QString& subject, bool tests) {
   const QString key = Key2(standard, subject) + (tests ? QStringLiteral("\tT") : QStringLiteral("\tP"));
   auto it = figureLines_.find(key);
   if (it != figureLines_.end()) return *it;
-  QList<QPair<QString, QString>> out;
+  QList<QPair<int, QString>> out;
   const TSubjectFigures f = figures_.value(Key2(standard, subject));
   const int n = tests ? 6 : 3, from = tests ? 0 : 6;
-  const QString kind = tests ? QStringLiteral("_T") : QStringLiteral("_S");
+  const char16_t kind = tests ? u'T' : u'S';
   for (int i = 0; i < n; ++i) {
     const auto j = std::size_t(from + i);
-    const QString name = subject + kind + QString::number(i + 1);
-    out.append({name + QStringLiteral("HM"), FigureText(f.High[j])});
-    out.append({name + QStringLiteral("LM"), FigureText(f.Low[j])});
-    out.append({name + QStringLiteral("AM"), FigureText(f.Average[j])});
+    for (const auto& [what, figure] : {std::pair(TSubjectLines::HM, f.High[j]), std::pair(TSubjectLines::LM, f.Low[j]),
+                                       std::pair(TSubjectLines::AM, f.Average[j])}) {
+      const int place = TSubjectLines::Place(kind, i + 1, what);
+      out.append({place, TSubjectLines::Line(subject, place, FigureText(figure))});
+    }
   }
   return *figureLines_.insert(key, out);
+}
+
+const QList<const TStdSubject*>& TRepCrdBuilder::printOrder(const TStandardSettings& settings) {
+  if (const auto it = printOrder_.constFind(&settings); it != printOrder_.cend()) return *it;
+  // The subjects in their printing order (a subject without one after those with one), then by code.
+  QList<const TStdSubject*> printed;
+  for (const TStdSubject& sub : settings.Subjects)
+    if (sub.Subject != kAttendance) printed.append(&sub);
+  const auto order = [this](const TStdSubject* s) {
+    const int n = sources_.Code("Subject", s->Subject).Mark;
+    return std::pair(n > 0 ? n : 99, s->Subject);
+  };
+  std::stable_sort(printed.begin(), printed.end(), [&](const TStdSubject* a, const TStdSubject* b) { return order(a) < order(b); });
+  return *printOrder_.insert(&settings, printed);
 }
 
 void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& settings, const TRepCrdOptions& o,
@@ -465,32 +604,38 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
   const bool live = o.Recalc && live_;
   static const TStoredResultIndex noStored;
   const TStoredResultIndex& stored = stored_ ? *stored_ : noStored;
-  TNameValueList lines;
+  TSubjectLines lines;
   const auto put = [&row](const QString& name, const QVariant& v) { row.insert(name, v); };
+  row.reserve(256);  // a card's fields, without growing the table on the way
 
   // ---- Student data, code descriptions and co-curriculum
-  put("SeqNo", s.Values.value("SEQNO"));
-  put("CODE", key);
-  for (const char* c : {"NAME", "CNAME", "CLASS", "NEWCLASS", "REGDATE", "EXREM", "EXREMM", "UNIFINT", "SOCIINT",
-                        "SPORINT"})
-    put(QString::fromLatin1(c), s.Values.value(c));
-  for (const auto& [field, column] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"Religion", "RELIGION"}, {"BDate", "BDATE"}, {"Regno", "REGNO"}, {"Remark", "REMARK"}, {"IcNo", "ICNO"},
-           {"BCert", "BCERT"}, {"Upsrno", "UPSRNO"}, {"ExRem1", "EXREM1"}, {"Duty1", "DUTY1"}, {"Duty2", "DUTY2"},
-           {"Duty3", "DUTY3"}})
-    put(QString::fromLatin1(field), s.Values.value(column));
+  put(QStringLiteral("SeqNo"), s.Values.value(QStringLiteral("SEQNO")));
+  put(QStringLiteral("CODE"), key);
+  static const QString kCopied[] = {QStringLiteral("NAME"),    QStringLiteral("CNAME"),   QStringLiteral("CLASS"),
+                                    QStringLiteral("NEWCLASS"), QStringLiteral("REGDATE"), QStringLiteral("EXREM"),
+                                    QStringLiteral("EXREMM"),   QStringLiteral("UNIFINT"), QStringLiteral("SOCIINT"),
+                                    QStringLiteral("SPORINT")};
+  for (const QString& c : kCopied) put(c, s.Values.value(c));
+  static const std::pair<QString, QString> kRenamed[] = {
+      {QStringLiteral("Religion"), QStringLiteral("RELIGION")}, {QStringLiteral("BDate"), QStringLiteral("BDATE")},
+      {QStringLiteral("Regno"), QStringLiteral("REGNO")},       {QStringLiteral("Remark"), QStringLiteral("REMARK")},
+      {QStringLiteral("IcNo"), QStringLiteral("ICNO")},         {QStringLiteral("BCert"), QStringLiteral("BCERT")},
+      {QStringLiteral("Upsrno"), QStringLiteral("UPSRNO")},     {QStringLiteral("ExRem1"), QStringLiteral("EXREM1")},
+      {QStringLiteral("Duty1"), QStringLiteral("DUTY1")},       {QStringLiteral("Duty2"), QStringLiteral("DUTY2")},
+      {QStringLiteral("Duty3"), QStringLiteral("DUTY3")}};
+  for (const auto& [field, column] : kRenamed) put(field, s.Values.value(column));
   for (int d = 1; d <= 3; ++d) {
-    const TCardSources::TCode duty = sources_.Code("Duty", s.Text(QStringLiteral("DUTY%1").arg(d).toLatin1().constData()));
-    put(QStringLiteral("Duty%1C").arg(d), duty.CDesc);
-    put(QStringLiteral("Duty%1M").arg(d), duty.Description);
+    const TCardSources::TCode duty = sources_.Code("Duty", s.Values.value(Numbered("DUTY", d)).toString());
+    put(Numbered("Duty", d, "C"), duty.CDesc);
+    put(Numbered("Duty", d, "M"), duty.Description);
   }
   for (int g = 1; g <= 5; ++g) {
-    const TCardSources::TCode group = sources_.Code("ExClass", s.Text(QStringLiteral("EXC%1").arg(g).toLatin1().constData()));
-    put(QStringLiteral("EXC%1").arg(g), group.Description);
-    put(QStringLiteral("ExC%1C").arg(g), group.CDesc);
+    const TCardSources::TCode group = sources_.Code("ExClass", s.Values.value(Numbered("EXC", g)).toString());
+    put(Numbered("EXC", g), group.Description);
+    put(Numbered("ExC", g, "C"), group.CDesc);
   }
   for (int g = 1; g <= 3; ++g)
-    put(QStringLiteral("ExC%1P").arg(g), sources_.Code("ExClassP", s.Text(QStringLiteral("EXC%1P").arg(g).toLatin1().constData())).Description);
+    put(Numbered("ExC", g, "P"), sources_.Code("ExClassP", s.Values.value(Numbered("EXC", g, "P")).toString()).Description);
   // Co-curriculum: the marks and grades of the types the student takes part in; a student with
   // no co-curricular record has no marks and no grade (CcText and CcTotal print a dash).
   const TCardSources::TCoCurriculum cc = sources_.CoCurriculum(s);
@@ -501,27 +646,27 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
     const QString grade = GradeFromTable(settings.Grades, cc.Marks[t]);
     put(QStringLiteral("Mark_") + QLatin1String(ccTypes[t]), cc.Marks[t]);
     put(QStringLiteral("Grade_") + QLatin1String(ccTypes[t]), grade);
-    const QString group = sources_.Code("ExClass", s.Text(QStringLiteral("EXC%1").arg(t + 1).toLatin1().constData())).Description;
+    const QString group = sources_.Code("ExClass", s.Values.value(Numbered("EXC", int(t + 1))).toString()).Description;
     ccParts.append((group.isEmpty() ? QString() : group + u' ') + FigureText(cc.Marks[t]) + QStringLiteral(" (") + grade + u')');
   }
-  put("CcText", ccParts.isEmpty() ? QStringLiteral("-") : ccParts.join(QStringLiteral("   ")));
+  put(QStringLiteral("CcText"), ccParts.isEmpty() ? QStringLiteral("-") : ccParts.join(QStringLiteral("   ")));
   if (cc.Any()) {
     const QString grade = GradeFromTable(settings.Grades, cc.Total);
-    put("Mark_B", int(cc.MarkB));
-    put("Mark_A", cc.Average);
-    put("Mark_T", cc.Total);
-    put("Grade", grade);
-    put("CcTotal", FigureText(cc.Average) + QStringLiteral(" + bonus ") + FigureText(cc.MarkB) + QStringLiteral(" = ") +
+    put(QStringLiteral("Mark_B"), int(cc.MarkB));
+    put(QStringLiteral("Mark_A"), cc.Average);
+    put(QStringLiteral("Mark_T"), cc.Total);
+    put(QStringLiteral("Grade"), grade);
+    put(QStringLiteral("CcTotal"), FigureText(cc.Average) + QStringLiteral(" + bonus ") + FigureText(cc.MarkB) + QStringLiteral(" = ") +
                        FigureText(cc.Total) + QStringLiteral("   Grade : ") + grade);
   } else {
-    put("CcTotal", QStringLiteral("-"));
+    put(QStringLiteral("CcTotal"), QStringLiteral("-"));
   }
   for (const auto& [group, field, talent] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
            {"EXC1", "UNIFTAL", "UNIFTAL"}, {"EXC2", "SOCITAL", "SOCITAL"}, {"EXC3", "SPORTAL", "SPORTAL"}})
     if (!s.Text(group).isEmpty()) put(QString::fromLatin1(field), s.Values.value(talent).toInt() != 0 ? "BKT" : "BMB");
   const QString sex = s.Text("SEX");
-  if (sex == u"F") put("SEX", "P");
-  else if (sex == u"M") put("SEX", "L");
+  if (sex == u"F") put(QStringLiteral("SEX"), "P");
+  else if (sex == u"M") put(QStringLiteral("SEX"), "L");
 
   // ---- Test names
   if (std::any_of(settings.Tests.cbegin(), settings.Tests.cend(), [](const TTestSetting& t) { return t.TestNo == 1; }))
@@ -529,7 +674,7 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       // A test without a name is headed by its number; a test the standard does not hold has no
       // heading, so its column stays empty.
       if (t.TestNo >= 1 && t.TestNo <= 6)
-        put(QStringLiteral("TestDesc%1").arg(t.TestNo), t.TDesc.trimmed().isEmpty() ? QStringLiteral("Test %1").arg(t.TestNo) : t.TDesc);
+        put(Numbered("TestDesc", t.TestNo), t.TDesc.trimmed().isEmpty() ? QStringLiteral("Test %1").arg(t.TestNo) : t.TDesc);
 
   // ---- Tests
   std::array<double, 6> testCount{};
@@ -546,8 +691,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
                                    : st.Test(QStringLiteral("G"), n);
         if (grade.isEmpty()) continue;
         const QString shown = StarredGrade(grade, settings.PassGrd);
-        if (!GradeOnlyListing(S)) lines.Add(LineName(S, u'T', n, u'M'), shown);
-        lines.Add(LineName(S, u'T', n, u'G'), shown);
+        if (!GradeOnlyListing(S)) lines.Add(S, TSubjectLines::Place(u'T', n, TSubjectLines::M), shown);
+        lines.Add(S, TSubjectLines::Place(u'T', n, TSubjectLines::G), shown);
       }
       continue;
     }
@@ -557,8 +702,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       if (!held) {
         const QString markText = st.Test(QStringLiteral("M"), n);
         if (markText.isEmpty()) continue;
-        lines.Add(LineName(S, u'T', n, u'M'), markText);
-        lines.Add(LineName(S, u'T', n, u'G'), st.Test(QStringLiteral("G"), n));
+        lines.Add(S, TSubjectLines::Place(u'T', n, TSubjectLines::M), markText);
+        lines.Add(S, TSubjectLines::Place(u'T', n, TSubjectLines::G), st.Test(QStringLiteral("G"), n));
         continue;
       }
       double mark = GetPeriodTestMark(settings, n, held->Marks, n <= 3 ? perSem1 : perSem2);
@@ -572,11 +717,11 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       } else if (o.GradeForNotCalc) {
         shown.MarkText = shown.Grade;
       }
-      lines.Add(LineName(S, u'T', n, u'M'), shown.MarkText);
-      lines.Add(LineName(S, u'T', n, u'G'), shown.Grade);
+      lines.Add(S, TSubjectLines::Place(u'T', n, TSubjectLines::M), shown.MarkText);
+      lines.Add(S, TSubjectLines::Place(u'T', n, TSubjectLines::G), shown.Grade);
     }
     if (settings.SubjHLM == 1)
-      for (const auto& [name, value] : figureLines(standard, S, true)) lines.Add(name, value);
+      for (const auto& [place, line] : figureLines(standard, S, true)) lines.AddLine(S, place, line);
   }
   const auto storedFigure = [&](const QString& reserved, bool test, int n) -> QVariant {
     const TStoredResult& r = stored.Of(key, reserved);
@@ -587,20 +732,20 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
     const auto i = std::size_t(n - 1);
     if (live) {
       if (testCount[i] > 0) {
-        put(QStringLiteral("TOTAL_T%1").arg(n), testTotal[i].ToDouble());
-        put(QStringLiteral("AVERG_T%1").arg(n), RoundFloat(testTotal[i].ToDouble() / testCount[i], 3));
+        put(Numbered("TOTAL_T", n), testTotal[i].ToDouble());
+        put(Numbered("AVERG_T", n), RoundFloat(testTotal[i].ToDouble() / testCount[i], 3));
       }
     } else {
-      if (const QVariant v = storedFigure(QStringLiteral("TOTAL"), true, n); v.isValid()) put(QStringLiteral("TOTAL_T%1").arg(n), v);
-      if (const QVariant v = storedFigure(QStringLiteral("AVERG"), true, n); v.isValid()) put(QStringLiteral("AVERG_T%1").arg(n), v);
+      if (const QVariant v = storedFigure(QStringLiteral("TOTAL"), true, n); v.isValid()) put(Numbered("TOTAL_T", n), v);
+      if (const QVariant v = storedFigure(QStringLiteral("AVERG"), true, n); v.isValid()) put(Numbered("AVERG_T", n), v);
     }
     const TRankTable& table = ranks_.Tests[i];
     const TRankTable::TPosition pos = table.Of(key);
     // A position only for a ranked student; the standard's only once all its classes are ranked.
     if (TestBit(settings.DefTest, 24) && pos.Cls > 0)
-      put(QStringLiteral("CLSRNK_T%1").arg(n), QStringLiteral("%1/%2").arg(pos.Cls).arg(table.ClassSizes.value(cls)));
+      put(Numbered("CLSRNK_T", n), Fraction(pos.Cls, table.ClassSizes.value(cls)));
     if (TestBit(settings.DefTest, 25) && pos.Std > 0 && table.StandardComplete(standard))
-      put(QStringLiteral("STDRNK_T%1").arg(n), QStringLiteral("%1/%2").arg(pos.Std).arg(table.StandardSizes.value(standard)));
+      put(Numbered("STDRNK_T", n), Fraction(pos.Std, table.StandardSizes.value(standard)));
   }
 
   // ---- Periods
@@ -618,8 +763,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
         const QString grade = held ? LatestTestGrade(settings, held->Grades, p - 1) : st.Period(QStringLiteral("G"), p);
         if (grade.isEmpty() || GradeOnlyListing(S)) continue;
         const QString shown = StarredGrade(grade, settings.PassGrd);
-        lines.Add(LineName(S, u'S', p, u'M'), shown);
-        lines.Add(LineName(S, u'S', p, u'G'), shown);
+        lines.Add(S, TSubjectLines::Place(u'S', p, TSubjectLines::M), shown);
+        lines.Add(S, TSubjectLines::Place(u'S', p, TSubjectLines::G), shown);
       }
       const QString column = GradeWriteBackColumn(S, standard);
       if (sem2 && !column.isEmpty()) {
@@ -635,8 +780,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       if (!held) {
         const QString markText = st.Period(QStringLiteral("M"), p);
         if (markText.isEmpty()) continue;
-        lines.Add(LineName(S, u'S', p, u'M'), markText);
-        lines.Add(LineName(S, u'S', p, u'G'), st.Period(QStringLiteral("G"), p));
+        lines.Add(S, TSubjectLines::Place(u'S', p, TSubjectLines::M), markText);
+        lines.Add(S, TSubjectLines::Place(u'S', p, TSubjectLines::G), st.Period(QStringLiteral("G"), p));
         continue;
       }
       double mark = CalcPeriodAverage(settings, S, held->Marks, p - 1, testPercents);
@@ -662,35 +807,35 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       } else if (o.GradeForNotCalc) {
         shown.MarkText = shown.Grade;
       }
-      lines.Add(LineName(S, u'S', p, u'M'), shown.MarkText);
-      lines.Add(LineName(S, u'S', p, u'G'), shown.Grade);
+      lines.Add(S, TSubjectLines::Place(u'S', p, TSubjectLines::M), shown.MarkText);
+      lines.Add(S, TSubjectLines::Place(u'S', p, TSubjectLines::G), shown.Grade);
     }
     if (settings.SubjHLM == 1)
-      for (const auto& [name, value] : figureLines(standard, S, false)) lines.Add(name, value);
+      for (const auto& [place, line] : figureLines(standard, S, false)) lines.AddLine(S, place, line);
   }
   for (int p = 1; p <= 3; ++p) {
     const auto i = std::size_t(p - 1);
     if (live) {
       if (periodCount[i] > 0) {
-        put(QStringLiteral("TOTAL_S%1").arg(p), periodTotal[i].ToDouble());
-        put(QStringLiteral("AVERG_S%1").arg(p), RoundFloat(periodTotal[i].ToDouble() / periodCount[i], 3));
+        put(Numbered("TOTAL_S", p), periodTotal[i].ToDouble());
+        put(Numbered("AVERG_S", p), RoundFloat(periodTotal[i].ToDouble() / periodCount[i], 3));
       }
     } else {
-      if (const QVariant v = storedFigure(QStringLiteral("TOTAL"), false, p); v.isValid()) put(QStringLiteral("TOTAL_S%1").arg(p), v);
-      if (const QVariant v = storedFigure(QStringLiteral("AVERG"), false, p); v.isValid()) put(QStringLiteral("AVERG_S%1").arg(p), v);
+      if (const QVariant v = storedFigure(QStringLiteral("TOTAL"), false, p); v.isValid()) put(Numbered("TOTAL_S", p), v);
+      if (const QVariant v = storedFigure(QStringLiteral("AVERG"), false, p); v.isValid()) put(Numbered("AVERG_S", p), v);
     }
     const TRankTable& table = ranks_.Periods[i];
     const TRankTable::TPosition pos = table.Of(key);
     const int bit = 18 + 2 * int(i);
     if (TestBit(settings.DefTest, bit) && pos.Cls > 0) {
-      put(QStringLiteral("CLSRNK_S%1").arg(p), QStringLiteral("%1/%2").arg(pos.Cls).arg(table.ClassSizes.value(cls)));
-      put(QStringLiteral("ClsRnkF_S%1").arg(p), table.ClassFirst.value(cls));
-      put(QStringLiteral("ClsRnkL_S%1").arg(p), table.ClassLast.value(cls));
+      put(Numbered("CLSRNK_S", p), Fraction(pos.Cls, table.ClassSizes.value(cls)));
+      put(Numbered("ClsRnkF_S", p), table.ClassFirst.value(cls));
+      put(Numbered("ClsRnkL_S", p), table.ClassLast.value(cls));
     }
     if (TestBit(settings.DefTest, bit + 1) && pos.Std > 0 && table.StandardComplete(standard)) {
-      put(QStringLiteral("STDRNK_S%1").arg(p), QStringLiteral("%1/%2").arg(pos.Std).arg(table.StandardSizes.value(standard)));
-      put(QStringLiteral("StdRnkF_S%1").arg(p), table.StandardFirst.value(standard));
-      put(QStringLiteral("StdRnkL_S%1").arg(p), table.StandardLast.value(standard));
+      put(Numbered("STDRNK_S", p), Fraction(pos.Std, table.StandardSizes.value(standard)));
+      put(Numbered("StdRnkF_S", p), table.StandardFirst.value(standard));
+      put(Numbered("StdRnkL_S", p), table.StandardLast.value(standard));
     }
   }
 
@@ -721,7 +866,7 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
         presentDays[i].reset();
         continue;
       }
-      put(QStringLiteral("HADIR_S%1").arg(i + 1), QStringLiteral("%1/%2").arg(*presentDays[i]).arg(days[i]));
+      put(Numbered("HADIR_S", int(i + 1)), Fraction(*presentDays[i], days[i]));
     }
   } else {
     int d = 0;
@@ -733,52 +878,58 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
     const TStoredResult& h = stored.Of(key, kAttendance);
     for (int p = 1; p <= 3; ++p) {
       const QString text = h.Period(QStringLiteral("M"), p);
-      if (!text.isEmpty()) put(QStringLiteral("HADIR_S%1").arg(p), text);
+      if (!text.isEmpty()) put(Numbered("HADIR_S", p), text);
       presentDays[std::size_t(p - 1)] = StoredPresentDays(text);
     }
   }
   for (std::size_t i = 0; i < 3; ++i)
-    if (presentDays[i] && countable[i]) put(QStringLiteral("TDKHADIR_S%1").arg(i + 1), days[i] - *presentDays[i]);
+    if (presentDays[i] && countable[i]) put(Numbered("TDKHADIR_S", int(i + 1)), days[i] - *presentDays[i]);
 
   // ---- Dates, growth, comments
-  put("SubjStr", lines.Text());
-  // The subjects in their printing order (a subject without one after those with one), then by code.
-  QList<const TStdSubject*> printed;
-  for (const TStdSubject& sub : settings.Subjects)
-    if (sub.Subject != kAttendance) printed.append(&sub);
-  const auto printOrder = [this](const TStdSubject* s) {
-    const int order = sources_.Code("Subject", s->Subject).Mark;
-    return std::pair(order > 0 ? order : 99, s->Subject);
-  };
-  std::stable_sort(printed.begin(), printed.end(), [&](const TStdSubject* a, const TStdSubject* b) { return printOrder(a) < printOrder(b); });
+  TNameValueList written;
+  lines.WriteTo(written);
+  put(QStringLiteral("SubjStr"), written.Text());
   int item = 0;
-  for (const TStdSubject* subject : printed) {
+  for (const TStdSubject* subject : printOrder(settings)) {
     const TStdSubject& sub = *subject;
     QVariantHash r;
-    r.insert("CODE", key);
-    r.insert("ItemNo", ++item);
-    r.insert("SUBJECT", sub.Subject);
-    r.insert("SubjDesc", sources_.Code("Subject", sub.Subject).Description);
-    for (const char* kind : {"M", "G"}) {
-      for (int n = 1; n <= 6; ++n) {
-        const QString name = QStringLiteral("T%1").arg(n) + QLatin1String(kind);
-        if (const QString v = lines.Value(sub.Subject + u'_' + name); !v.isEmpty()) r.insert(name, v);
-      }
-      for (int p = 1; p <= 3; ++p) {
-        const QString name = QStringLiteral("S%1").arg(p) + QLatin1String(kind);
-        if (const QString v = lines.Value(sub.Subject + u'_' + name); !v.isEmpty()) r.insert(name, v);
-      }
-    }
+    r.reserve(32);
+    r.insert(QStringLiteral("CODE"), key);
+    r.insert(QStringLiteral("ItemNo"), ++item);
+    r.insert(QStringLiteral("SUBJECT"), sub.Subject);
+    r.insert(QStringLiteral("SubjDesc"), sources_.Code("Subject", sub.Subject).Description);
+    // The subject's marks and grades of each test and period, from its lines.
+    static const std::pair<QString, int> kColumns[] = {
+        {QStringLiteral("T1M"), TSubjectLines::Place(u'T', 1, TSubjectLines::M)},
+        {QStringLiteral("T2M"), TSubjectLines::Place(u'T', 2, TSubjectLines::M)},
+        {QStringLiteral("T3M"), TSubjectLines::Place(u'T', 3, TSubjectLines::M)},
+        {QStringLiteral("T4M"), TSubjectLines::Place(u'T', 4, TSubjectLines::M)},
+        {QStringLiteral("T5M"), TSubjectLines::Place(u'T', 5, TSubjectLines::M)},
+        {QStringLiteral("T6M"), TSubjectLines::Place(u'T', 6, TSubjectLines::M)},
+        {QStringLiteral("S1M"), TSubjectLines::Place(u'S', 1, TSubjectLines::M)},
+        {QStringLiteral("S2M"), TSubjectLines::Place(u'S', 2, TSubjectLines::M)},
+        {QStringLiteral("S3M"), TSubjectLines::Place(u'S', 3, TSubjectLines::M)},
+        {QStringLiteral("T1G"), TSubjectLines::Place(u'T', 1, TSubjectLines::G)},
+        {QStringLiteral("T2G"), TSubjectLines::Place(u'T', 2, TSubjectLines::G)},
+        {QStringLiteral("T3G"), TSubjectLines::Place(u'T', 3, TSubjectLines::G)},
+        {QStringLiteral("T4G"), TSubjectLines::Place(u'T', 4, TSubjectLines::G)},
+        {QStringLiteral("T5G"), TSubjectLines::Place(u'T', 5, TSubjectLines::G)},
+        {QStringLiteral("T6G"), TSubjectLines::Place(u'T', 6, TSubjectLines::G)},
+        {QStringLiteral("S1G"), TSubjectLines::Place(u'S', 1, TSubjectLines::G)},
+        {QStringLiteral("S2G"), TSubjectLines::Place(u'S', 2, TSubjectLines::G)},
+        {QStringLiteral("S3G"), TSubjectLines::Place(u'S', 3, TSubjectLines::G)}};
+    for (const auto& [column, place] : kColumns)
+      if (const QString v = lines.Value(sub.Subject, place, written); !v.isEmpty()) r.insert(column, v);
     build.Subjects.append(std::move(r));
   }
-  put("NxtSemSDate", sources_.NextSemesterStart());
-  put("NxtYearSDate", sources_.NextYearStart());
+  put(QStringLiteral("NxtSemSDate"), sources_.NextSemesterStart());
+  put(QStringLiteral("NxtYearSDate"), sources_.NextYearStart());
   for (int sm = 1; sm <= 2; ++sm) {
     if (live) {
       const TCardSources::TGrowth g = sources_.Growth(key, sm);
       if (!g.Found) continue;
-      put(QStringLiteral("HEIGHT_S%1").arg(sm), g.Height);
-      put(QStringLiteral("WEIGHT_S%1").arg(sm), g.Weight);
+      put(Numbered("HEIGHT_S", sm), g.Height);
+      put(Numbered("WEIGHT_S", sm), g.Weight);
     } else {
       for (const char* what : {"HEIGHT", "WEIGHT"}) {
         const std::optional<double> v = StoredNumber(stored.Of(key, QString::fromLatin1(what)).Period(QStringLiteral("M"), sm));
@@ -798,41 +949,41 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       put(prefix.arg(k + 1) + u'C', code.CDesc);
       put(prefix.arg(k + 1) + u'M', code.Description);
     }
-    if (free) put("Comen4", c.Free);
+    if (free) put(QStringLiteral("Comen4"), c.Free);
   };
   comments(o.Period, QStringLiteral("Comen%1"), true);
   if (sem2) comments(1, QStringLiteral("ComenS1%1"), false);
 
   // ---- Reading
   const TCardSources::TReading r = sources_.Reading(key, standard);
-  put("TotalRG", r.TotalRG);
-  put("TotalRGH", r.TotalRGH);
-  put("Chi_BK", r.Chi);
-  put("Mal_BK", r.Mal);
-  put("Ing_BK", r.Ing);
-  put("Oth_BK", r.Oth);
-  put("Tot_BK", r.Books);
-  put("Tot_BK_LY", r.BooksEarlier);
-  put("Tot_BK_A", r.BooksAll);
-  put("Reward", NilamRewardName(r.BookLevel));
-  put("Tot_RK", r.Points);
-  put("Tot_RK_LY", r.PointsEarlier);
-  put("Tot_RK_A", r.PointsAll);
-  put("RewardR", NilamRewardName(r.PointLevel));
+  put(QStringLiteral("TotalRG"), r.TotalRG);
+  put(QStringLiteral("TotalRGH"), r.TotalRGH);
+  put(QStringLiteral("Chi_BK"), r.Chi);
+  put(QStringLiteral("Mal_BK"), r.Mal);
+  put(QStringLiteral("Ing_BK"), r.Ing);
+  put(QStringLiteral("Oth_BK"), r.Oth);
+  put(QStringLiteral("Tot_BK"), r.Books);
+  put(QStringLiteral("Tot_BK_LY"), r.BooksEarlier);
+  put(QStringLiteral("Tot_BK_A"), r.BooksAll);
+  put(QStringLiteral("Reward"), NilamRewardName(r.BookLevel));
+  put(QStringLiteral("Tot_RK"), r.Points);
+  put(QStringLiteral("Tot_RK_LY"), r.PointsEarlier);
+  put(QStringLiteral("Tot_RK_A"), r.PointsAll);
+  put(QStringLiteral("RewardR"), NilamRewardName(r.PointLevel));
 
   // ---- Class, teacher, next year's session, photo
   const auto c = classes_.Classes.constFind(cls);
   if (c != classes_.Classes.cend()) {
-    put("ClassDesc", c->CDesc);
+    put(QStringLiteral("ClassDesc"), c->CDesc);
     if (const TClassDirectory::TTeacher* t = classes_.Teacher(c->FormTch)) {
-      put("ClassTeacher", t->Name);
-      put("ClassTeacherC", t->CName);
+      put(QStringLiteral("ClassTeacher"), t->Name);
+      put(QStringLiteral("ClassTeacherC"), t->CName);
     }
   }
   const auto next = classes_.Classes.constFind(s.Text("NEWCLASS"));
-  if (next != classes_.Classes.cend()) put("Session", next->Session == u"M" ? "Pg" : "Pt");
+  if (next != classes_.Classes.cend()) put(QStringLiteral("Session"), next->Session == u"M" ? "Pg" : "Pt");
   const QByteArray photo = sources_.Photo(key);
-  if (!photo.isEmpty()) put("Photo", photo);
+  if (!photo.isEmpty()) put(QStringLiteral("Photo"), photo);
 }
 
 TRepCrdParts::TRepCrdParts(DbConnection& db, const TStudentSelection& selection, const TRepCrdOptions& options,

@@ -15,11 +15,13 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "framework/StdSettings.h"
 #include "framework/WhereUsed.h"
@@ -78,6 +80,7 @@ class TCardSources {
   TCoCurriculum CoCurriculum(const TPrintedStudent& s);
   QDate NextSemesterStart() const { return stDate2_; }
   QDate NextYearStart() const { return stDateNY_; }
+  // The student's photo: <data folder>/Image/<key>.jpg, else .JPG (the folder looked into once).
   QByteArray Photo(const QString& key) const;
   TAttendanceCounter& Attendance() { return *attendance_; }
 
@@ -102,6 +105,7 @@ class TCardSources {
   DbConnection& db_;
   int year_;
   QString dataPath_;
+  mutable std::optional<QSet<QString>> images_;  // the names in the photo folder
   int ccAsses_ = 0;
   QDate stDate2_, stDateNY_;
   std::unique_ptr<TAttendanceCounter> attendance_;
@@ -168,9 +172,13 @@ class TRepCrdBuilder {
  private:
   void card(const TPrintedStudent& s, const TStandardSettings& settings, const TRepCrdOptions& o, QVariantHash& row,
             TRepCrdBuild& build);
-  // A subject's highest, lowest and average lines of the tests or the periods, made once.
-  const QList<QPair<QString, QString>>& figureLines(const QString& standard, const QString& subject, bool tests);
-  QHash<QString, QList<QPair<QString, QString>>> figureLines_;
+  // A subject's highest, lowest and average lines of the tests or the periods, made once: each
+  // line's place among the subject's lines (TSubjectLines) and the line.
+  const QList<QPair<int, QString>>& figureLines(const QString& standard, const QString& subject, bool tests);
+  QHash<QString, QList<QPair<int, QString>>> figureLines_;
+  // A standard's subjects in their printing order (attendance left out), made once.
+  const QList<const TStdSubject*>& printOrder(const TStandardSettings& settings);
+  QHash<const TStandardSettings*, QList<const TStdSubject*>> printOrder_;
   const QMap<QString, TStandardSettings>& settings_;
   const TClassDirectory& classes_;
   const TResultRanks& ranks_;

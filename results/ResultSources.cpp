@@ -32,13 +32,23 @@ bool LineLess(const QString& a, const QString& b) {
   const int c = CompareNoCase(a, b);
   return c != 0 ? c < 0 : a < b;
 }
+
+// As CompareNoCase(line, name + "="), without making that text.
+int CompareNoCaseToKey(QStringView line, QStringView name) {
+  const int c = CompareNoCase(line.left(name.size()), name);
+  if (c != 0 || line.size() < name.size()) return c;
+  if (line.size() == name.size()) return -1;  // line is a prefix of the key
+  const char16_t x = line[name.size()].unicode();
+  return x == u'=' ? (line.size() == name.size() + 1 ? 0 : 1) : x < u'=' ? -1 : 1;
+}
 }  // namespace
 
 // ---- TNameValueList
 
 void TNameValueList::order() const {
   if (!dirty_) return;
-  std::sort(lines_.begin(), lines_.end(), LineLess);
+  // Lines added in their order (a card's subject lines) are only looked over.
+  if (!std::is_sorted(lines_.cbegin(), lines_.cend(), LineLess)) std::sort(lines_.begin(), lines_.end(), LineLess);
   lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
   dirty_ = false;
 }
@@ -56,16 +66,20 @@ const QStringList& TNameValueList::Lines() const {
 qsizetype TNameValueList::find(const QString& name) const {
   order();
   // The lines of a name sort together, from "name=" on.
-  const QString prefix = name + u'=';
-  const auto it = std::lower_bound(lines_.cbegin(), lines_.cend(), prefix, [](const QString& line, const QString& key) {
-    return CompareNoCase(line, key) < 0;
+  const auto it = std::lower_bound(lines_.cbegin(), lines_.cend(), name, [](const QString& line, const QString& key) {
+    return CompareNoCaseToKey(line, key) < 0;
   });
-  if (it == lines_.cend() || CompareNoCase(QStringView(*it).left(prefix.size()), prefix) != 0) return -1;
+  if (it == lines_.cend() || CompareNoCaseToKey(QStringView(*it).left(name.size() + 1), name) != 0) return -1;
   return it - lines_.cbegin();
 }
 
 void TNameValueList::Add(const QString& name, const QString& value) {
-  lines_.append(name + u'=' + value);
+  QString line;
+  line.reserve(name.size() + 1 + value.size());
+  line += name;
+  line += u'=';
+  line += value;
+  lines_.append(std::move(line));
   dirty_ = true;
 }
 

@@ -22,6 +22,11 @@ class MemDataset;
 class TNameValueList {
  public:
   void Add(const QString& name, const QString& value);
+  // Adds a line made already, "name=value".
+  void AddLine(const QString& line) {
+    lines_.append(line);
+    dirty_ = true;
+  }
   // Replaces the value of an existing name; a name not in the list is left alone.
   void Replace(const QString& name, const QString& value);
   // Adds 1 to the number of an existing name.

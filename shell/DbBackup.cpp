@@ -523,6 +523,7 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
   const TRestoredContent content = ReadRestoreOutput(output);
   if (!content.Finished || content.Tables.isEmpty()) throw EQuorvelError(IncompleteText(content));
   if (progress) progress(0, QStringLiteral("Checking the restored database"));
+  QStringList report;
   ReadRestored(account, database, [&](DbConnection& c) {
     // The backup program names the views it makes (the query tool's) as tables too: a view is
     // there when it was made, its rows are those of its tables.
@@ -530,32 +531,51 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
     QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NOT NULL FROM RDB$RELATIONS "
                                            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     while (q.next()) (q.value(1).toBool() ? views : present) << q.value(0).toString();
+    q.finish();
+    // The rows of every table there, counted by a few statements of many counts each rather than
+    // by a statement a table, whose own work (each made, run and let go) took longer than the
+    // counting. A statement's tables are bounded by what one statement may name.
+    constexpr qsizetype kTablesAStatement = 100;
+    QStringList counted;
+    for (const QString& table : content.Tables)
+      if (!views.contains(table) && present.contains(table) && !counted.contains(table)) counted << table;
+    QHash<QString, qint64> found;
+    for (qsizetype from = 0; from < counted.size(); from += kTablesAStatement) {
+      StopIfCancelled(cancelled);
+      const QStringList batch = counted.mid(from, kTablesAStatement);
+      QStringList counts;
+      for (const QString& table : batch) counts << QStringLiteral("(SELECT COUNT(*) FROM ") + QuotedName(table) + u')';
+      QSqlQuery n = c.Execute(QStringLiteral("SELECT ") + counts.join(u',') + QStringLiteral(" FROM RDB$DATABASE"));
+      if (!n.next()) throw EQuorvelError(QStringLiteral("The restored database cannot be read: its rows were not counted."));
+      for (qsizetype i = 0; i < batch.size(); ++i) found.insert(batch[i], n.value(int(i)).toLongLong());
+    }
+    // Judged table by table in the backup's order: the first table wrong is the one named.
     int done = 0;
     for (const QString& table : content.Tables) {
-      StopIfCancelled(cancelled);
       if (views.contains(table)) continue;
       if (!present.contains(table))
         throw EQuorvelError(QStringLiteral("The table %1 of the backup is missing from the restored database.").arg(table));
       const qint64 expected = content.Rows.value(table, 0);
-      const qint64 found = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedName(table)).toLongLong();
-      if (found != expected)
+      const qint64 rows = found.value(table);
+      if (rows != expected)
         throw EQuorvelError(QStringLiteral("The table %1 holds %2 rows in the restored database, but the backup "
                                            "restored %3.")
                                 .arg(table)
-                                .arg(found)
+                                .arg(rows)
                                 .arg(expected));
       if (progress) progress(int(++done * 100 / content.Tables.size()), QStringLiteral("Checking ") + table);
     }
+    // The validation runs while this connection still holds the database open: the engine keeps
+    // (one that shares its cache) the pages just read for it instead of reading the file again.
+    StopIfCancelled(cancelled);
+    if (progress) progress(100, QStringLiteral("Validating the restored database"));
+    try {
+      report = FbClient::Validate(ServiceHost(database),
+                                  account.User, account.Password, database.path);
+    } catch (const EDatabaseError& e) {
+      throw EQuorvelError(QStringLiteral("The restored database could not be validated: ") + e.Message());
+    }
   });
-  StopIfCancelled(cancelled);
-  if (progress) progress(100, QStringLiteral("Validating the restored database"));
-  QStringList report;
-  try {
-    report = FbClient::Validate(ServiceHost(database),
-                                account.User, account.Password, database.path);
-  } catch (const EDatabaseError& e) {
-    throw EQuorvelError(QStringLiteral("The restored database could not be validated: ") + e.Message());
-  }
   static const QRegularExpression kErrors(QStringLiteral("\\b([1-9]\\d*) errors? found"), QRegularExpression::CaseInsensitiveOption);
   QStringList damaged;
   for (const QString& l : report)

@@ -33,24 +33,34 @@ PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device, doub
     df.magnify = dpi_ < 600 && std::abs(pixels - std::round(pixels)) > 0.01 ? 8 : 1;
     df.font = deviceFont(spec, scale * df.magnify, dpi_);
     df.metrics = std::make_shared<QFontMetricsF>(df.font, device);
+    df.ascent = df.metrics->ascent();
   }
   return df;
 }
 
-const PagePainter::DeviceFont::Shaped* PagePainter::DeviceFont::shape(const QString& text, QPaintDevice* device) {
-  if (const auto it = shaped.constFind(text); it != shaped.cend()) return &*it;
+PagePainter::DeviceFont::Known& PagePainter::DeviceFont::of(const QString& text) {
+  constexpr qsizetype kMost = 20000;
+  if (const auto it = known.find(text); it != known.end()) return *it;
+  if (known.size() >= kMost) known.clear();
+  return known[text];
+}
+
+double PagePainter::DeviceFont::width(Known& k, const QString& text) {
+  if (k.width < 0) k.width = metrics->horizontalAdvance(text);
+  return k.width;
+}
+
+const PagePainter::DeviceFont::Known* PagePainter::DeviceFont::shape(Known& k, const QString& text, QPaintDevice* device) {
+  if (k.shaped) return &k;
+  if (!k.met) {
+    k.met = true;
+    return nullptr;
+  }
   // Texts of one line only: a control character or a line break is left to the painter.
   if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
         return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
       }))
     return nullptr;
-  constexpr qsizetype kMost = 20000;
-  if (!seen.contains(text)) {
-    if (seen.size() >= kMost) seen.clear();
-    seen.insert(text);
-    return nullptr;
-  }
-  if (shaped.size() >= kMost) shaped.clear();
   QTextLayout layout(text, font, device);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -59,7 +69,10 @@ const PagePainter::DeviceFont::Shaped* PagePainter::DeviceFont::shape(const QStr
   QTextLine line = layout.createLine();
   line.setLineWidth(1e7);
   layout.endLayout();
-  return &*shaped.insert(text, Shaped{layout.glyphRuns(), line.ascent()});
+  k.runs = layout.glyphRuns();
+  k.runsAscent = line.ascent();
+  k.shaped = true;
+  return &k;
 }
 
 void PagePainter::paint(QPainter& p, int page, double scale, QPointF origin) {
@@ -95,17 +108,18 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
           p.setPen(it.color);
           currentColor = it.color;
         }
+        DeviceFont::Known& known = df.of(it.text);
         const QPointF tl = map(it.rect.left(), it.rect.top());
         double x = tl.x();
         if (it.align != HAlign::Left) {
-          const double w = df.widths.of(it.text, *df.metrics) / df.magnify;
+          const double w = df.width(known, it.text) / df.magnify;
           const double boxW = it.rect.width() * scale;
           x += it.align == HAlign::Right ? boxW - w : (boxW - w) / 2;
         }
-        const QPointF baseline(x, tl.y() + df.metrics->ascent() / df.magnify);
+        const QPointF baseline(x, tl.y() + df.ascent / df.magnify);
         scaleBy(df.magnify);
-        if (const DeviceFont::Shaped* glyphs = df.shape(it.text, p.device())) {
-          const QPointF top = baseline * df.magnify - QPointF(0, glyphs->ascent);
+        if (const DeviceFont::Known* glyphs = df.shape(known, it.text, p.device())) {
+          const QPointF top = baseline * df.magnify - QPointF(0, glyphs->runsAscent);
           for (const QGlyphRun& run : glyphs->runs) p.drawGlyphRun(top, run);
         } else {
           p.drawText(baseline * df.magnify, it.text);

@@ -6,12 +6,10 @@
 #include <QHash>
 #include <QList>
 #include <QPainter>
-#include <QSet>
 #include <QVector>
 #include <memory>
 
 #include "platform/report/RenderedReport.h"
-#include "platform/report/TextWidths.h"
 
 namespace qv::report {
 
@@ -39,17 +37,25 @@ class PagePainter {
     QFont font;
     std::shared_ptr<QFontMetricsF> metrics;  // of font, in its own (magnified) pixels
     double magnify = 1;
-    TextWidths widths;  // in its own (magnified) pixels
-    // The glyphs of the texts drawn more than once in this font (the labels of a form, the
-    // figures and grades), placed once: a text met the second time is shaped into its glyph
-    // runs and kept, so that every page after draws the glyphs without shaping them again.
-    struct Shaped {
+    double ascent = 0;  // of metrics
+    // What is known of a text drawn in this font, found with one look-up per text drawn: its
+    // width (in its own magnified pixels), measured when first needed, and its glyphs placed
+    // once: a text met the second time (the labels of a form, the figures and grades) is shaped
+    // into its glyph runs and kept, so that every page after draws the glyphs without shaping
+    // them again. Emptied when it holds 20,000 texts.
+    struct Known {
+      double width = -1;  // < 0: not measured
+      bool met = false;   // drawn before
+      bool shaped = false;
       QList<QGlyphRun> runs;
-      double ascent = 0;  // the runs' baseline below their top
+      double runsAscent = 0;  // the runs' baseline below their top
     };
-    QHash<QString, Shaped> shaped;
-    QSet<QString> seen;
-    const Shaped* shape(const QString& text, QPaintDevice* device);
+    QHash<QString, Known> known;
+    Known& of(const QString& text);
+    double width(Known& k, const QString& text);
+    // The glyph runs of a text drawn before, shaped once; null for a text met the first time and
+    // for one with a control character or a line break (left to the painter).
+    const Known* shape(Known& k, const QString& text, QPaintDevice* device);
   };
   DeviceFont& font(int index, QPaintDevice* device, double scale);
 

@@ -104,6 +104,30 @@ class tst_RepCrdData : public QObject {
     QCOMPARE(LineValue(asGrade, "BM_T1M"), "85");
   }
 
+  // A subject whose code goes on past another's with "_" (BM and BM_K): the card's lines stay in
+  // the list's order, one each, and each subject row shows its own subject's marks.
+  void linesOfSubjectsWithJoinedCodes() {
+    s_.Subject("4", "BM_K");
+    s_.Mark("4A", "S1", "BM", 1, 85);
+    s_.Mark("4A", "S1", "BM_K", 1, 62);
+    s_.Mark("4A", "S1", "BM_K", 4, 71);
+    const TRepCrdBuild b = cards(2);
+    QCOMPARE(b.Rows.size(), 1);
+    const QString lines = b.Rows.first().value("SubjStr").toString();
+    QCOMPARE(LineValue(lines, "BM_T1M"), "85");
+    QCOMPARE(LineValue(lines, "BM_K_T1M"), "62");
+    QCOMPARE(LineValue(lines, "BM_K_T4M"), "71");
+    TNameValueList again;
+    for (const QString& line : lines.split(u'\n')) again.Add(line.section(u'=', 0, 0), line.section(u'=', 1));
+    QCOMPARE(lines, again.Text());
+    QStringList rows;
+    for (const QVariantHash& r : b.Subjects)
+      if (r.value("SUBJECT").toString().startsWith(u"BM"))
+        rows << r.value("SUBJECT").toString() + u' ' + r.value("T1M").toString() + u' ' + r.value("T4M").toString();
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"BM 85 ", "BM_K 62 71"}));
+  }
+
   // Semester 2 adds tests 4-6, semester 2 and the year, and collects the yearly grade of MA01.
   void liveSemesterTwo() {
     s_.Mark("4A", "S1", "BM", 1, 80);

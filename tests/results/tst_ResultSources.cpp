@@ -29,6 +29,41 @@ class tst_ResultSources : public QObject {
     QCOMPARE(l.Lines().size(), 4);
   }
 
+  // A name is found whole and without regard to case beside names it begins, names that begin
+  // it and names that go on past it with a sign sorting before or after "="; lines added already
+  // in order are kept so, an identical one once.
+  void nameValueLookups_data() {
+    QTest::addColumn<QStringList>("added");  // lines "name=value", added in this order
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("before a longer name") << QStringList{"BM_T1=a", "BM_T1M=b"} << "BM_T1" << "a" << "BM_T1=a\nBM_T1M=b";
+    QTest::newRow("between signed names") << QStringList{"BM_T1.5=c", "BM_T1-X=a", "BM_T1=b"} << "BM_T1" << "b"
+                                           << "BM_T1-X=a\nBM_T1.5=c\nBM_T1=b";
+    QTest::newRow("a signed name") << QStringList{"BM_T1=b", "BM_T1.5=c"} << "BM_T1.5" << "c" << "BM_T1.5=c\nBM_T1=b";
+    QTest::newRow("a name begun only") << QStringList{"BM_T1M=b"} << "BM_T1" << "" << "BM_T1M=b";
+    QTest::newRow("other case") << QStringList{"Bm_t1m=a"} << "BM_T1M" << "a" << "Bm_t1m=a";
+    QTest::newRow("accented, other case") << QStringList{QString::fromUtf8("\u00c9T\u00c9_T1=b"), QString::fromUtf8("\u00c9T\u00c9_T1M=a")}
+                                           << QString::fromUtf8("\u00e9t\u00e9_T1M") << "a"
+                                           << QString::fromUtf8("\u00c9T\u00c9_T1=b\n\u00c9T\u00c9_T1M=a");
+    QTest::newRow("a value holding =") << QStringList{"A=b=c", "B=d"} << "A" << "b=c" << "A=b=c\nB=d";
+    QTest::newRow("in order, one twice") << QStringList{"A=1", "A=1", "B=2"} << "B" << "2" << "A=1\nB=2";
+  }
+  void nameValueLookups() {
+    QFETCH(QStringList, added);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    TNameValueList l;
+    for (const QString& line : added) {
+      const qsizetype eq = line.indexOf(u'=');
+      l.Add(line.left(eq), line.mid(eq + 1));
+    }
+    QCOMPARE(l.Value(name), value);
+    QCOMPARE(l.Has(name), !value.isEmpty());
+    QCOMPARE(l.Text(), text);
+  }
+
   void storedTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("number");

@@ -344,6 +344,73 @@ class tst_DbBackup : public QObject {
     QVERIFY(steps.contains(QStringLiteral("Checking STUDENT")));
   }
 
+  // A restored database that holds fewer rows of a table than the backup program says it
+  // restored is refused, naming the table, wherever the table is in the backup: the school's
+  // STUDENT, and the table with rows furthest down the backup's list of tables. The row goes
+  // from the restored database as it is about to be checked; the school stays as it was.
+  void restoredRowsCountedAgainstTheBackup_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("table");  // "": the table with rows furthest down the list
+    for (const char* mode : {"embedded", "server"}) {
+      QTest::addRow("%s, STUDENT", mode) << mode << "STUDENT";
+      QTest::addRow("%s, the last table with rows", mode) << mode << "";
+    }
+  }
+  void restoredRowsCountedAgainstTheBackup() {
+    QFETCH(QString, table);
+    QV_TEST_SCHOOL(school);
+    qvtest::MessageRecorder msgs;
+    OpenSchool s(school);
+    QV_GUARD(FillSchool(s.db()));
+    // Rows in a table far down the list too: the user groups.
+    for (const char* group : {"CLERKS", "TEACHERS"})
+      s.db().ExecuteNonQuery(QStringLiteral("INSERT INTO UsrGrp (Code, Description) VALUES (?, ?)"),
+                             {QLatin1String(group), QLatin1String(group)});
+    s.Backup(QStringLiteral("WHOLE.ZIP"));
+    const QStringList before = SchoolRows(s.db());
+    static const QRegularExpression kRestored(QStringLiteral("^(\\d+) records restored$"));
+    QStringList tables;  // in the backup's order
+    QString current, cut;
+    QMap<QString, qint64> rows;
+    const auto progress = [&](int, const QString& text) {
+      if (text.startsWith(QStringLiteral("restoring table "))) tables << text.mid(16).trimmed();
+      if (text.startsWith(QStringLiteral("restoring data for table "))) current = text.mid(25).trimmed();
+      if (const QRegularExpressionMatch m = kRestored.match(text); m.hasMatch()) rows[current] = m.captured(1).toLongLong();
+      if (text != u"Checking the restored database") return;
+      cut = table;
+      for (const QString& t : tables)
+        if (table.isEmpty() && rows.value(t) > 0) cut = t;
+      const QString scratch = QSettings(RestoreJournalFile(SysMem->LockFolder), QSettings::IniFormat).value("Scratch").toString();
+      DbConnection c;
+      c.SetDatabaseName(scratch);
+      c.SetUserName(school.db->User());
+      c.SetPassword(school.db->Password());
+      c.Connect();
+      c.ExecuteNonQuery(QStringLiteral("DELETE FROM \"%1\" ROWS 1").arg(cut));
+      c.Disconnect();
+    };
+    try {
+      RestoreFromArchive(*school.main, s.Archive(QStringLiteral("WHOLE.ZIP")), progress);
+      QFAIL("a restored database short of rows took the school's place");
+    } catch (const EQuorvelError& e) {
+      const qint64 restored = rows.value(cut);
+      QVERIFY2(restored > 0, qPrintable(cut));
+      QVERIFY2(e.Message().startsWith(QStringLiteral("The backup could not be restored, so the school database was "
+                                                     "left as it was.")),
+               qPrintable(e.Message()));
+      QVERIFY2(e.Message().contains(QStringLiteral("The table %1 holds %2 rows in the restored database, but the backup "
+                                                   "restored %3.")
+                                        .arg(cut)
+                                        .arg(restored - 1)
+                                        .arg(restored)),
+               qPrintable(e.Message()));
+    }
+    if (table.isEmpty()) QVERIFY2(tables.indexOf(cut) > tables.indexOf(QStringLiteral("STUDENT")), qPrintable(cut));
+    QVERIFY(s.db().Connected());
+    QCOMPARE(SchoolRows(s.db()), before);
+    QCOMPARE(s.Leftovers(), QStringList());
+  }
+
   // The archive and the files of a restore hold the whole school, password hashes included: they
   // are for the school's group alone (0660 at most), never for others.
   void backupFilesForTheGroupOnly_data() { qvtest::AddDbModes(); }
